@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/fields.hpp"
+#include "platform/scene/handle.hpp"
+#include "platform/scene/math.hpp"
+
+namespace rw {
+
+// What a contact or sensor hook learns about the other side. The pointers are valid for the
+// duration of the call only.
+struct ContactInfo {
+  ObjectRef other;                    // the other collider's scene object
+  Component* otherCollider = nullptr; // the other collider component
+  Component* ownCollider = nullptr;   // this object's collider that touches
+  std::string_view otherName;
+  std::string_view otherTag;
+  Vec2 point;   // a contact point in world units (zero for sensors)
+  Vec2 normal;  // from this object toward the other
+};
+
+// A game class attached to a scene object. The host calls its hooks; the object owns it.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+
+  SceneObject& Object() const { return *owner_; }
+  ObjectRef ObjectHandle() const;
+  Scene& GetScene() const;
+  DestroyToken GetDestroyToken() const { return DestroyToken(ObjectHandle()); }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Hooks. Created: once, when the object is first active in the scene. Start: before the
+  // component's first frame. Update: every frame while active and enabled.
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Solid contacts and sensor overlaps; "stay" once per physics step while the pair touches.
+  virtual void OnContactBegin(const ContactInfo&) {}
+  virtual void OnContactStay(const ContactInfo&) {}
+  virtual void OnContactEnd(const ContactInfo&) {}
+  virtual void OnSensorBegin(const ContactInfo&) {}
+  virtual void OnSensorStay(const ContactInfo&) {}
+  virtual void OnSensorEnd(const ContactInfo&) {}
+
+  virtual std::string_view TypeName() const = 0;
+  virtual void VisitFields(FieldVisitor&) {}
+  // A copy of the authored state, detached from any object (template copies).
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+ protected:
+  // A copy starts detached and not yet created; only the enabled flag carries over.
+  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+
+ private:
+  friend class Scene;
+  friend class SceneObject;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enabledNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
+};
+
+// Base of concrete components: supplies the type name and the copy.
+// A component declares `static constexpr std::string_view kTypeName = "...";`.
+template <class Derived>
+class ComponentOf : public Component {
+ public:
+  std::string_view TypeName() const override { return Derived::kTypeName; }
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+// Weak, typed handle to a component.
+template <class T>
+class Ref : public ComponentRefBase {
+ public:
+  Ref() = default;
+  Ref(T* component)  // NOLINT: implicit by design, like a pointer
+      : ComponentRefBase(component ? component->ObjectHandle() : ObjectRef(), component) {}
+
+  T* Get() const { return static_cast<T*>(GetBase()); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return GetBase() != nullptr; }
+
+  static const ComponentType& Type();
+};
+
+}  // namespace rw

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/component.hpp"
+#include "platform/scene/handle.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace rw {
+
+class TaskScheduler;
+class TweenManager;
+class DelayedCalls;
+
+// Frame time of the current frame, read once at its start by everything in it.
+struct FrameClock {
+  double time = 0;         // game time: the sum of the frame steps so far, seconds
+  float deltaTime = 0;     // this frame's step, seconds
+  uint64_t frameCount = 0; // frames begun so far; the first frame is 1
+};
+
+// Up to 32 named layers; layer 0 is "Default".
+class LayerTable {
+ public:
+  static constexpr int kMaxLayers = 32;
+  LayerTable();
+  // Index of `name`, adding it when new; nullopt when all 32 are taken.
+  std::optional<int> Define(std::string_view name);
+  std::optional<int> Find(std::string_view name) const;
+  const std::string& Name(int layer) const { return names_.at(static_cast<size_t>(layer)); }
+  // Bit mask of the named layers; unknown names add nothing.
+  uint32_t Mask(std::initializer_list<std::string_view> names) const;
+
+ private:
+  std::array<std::string, kMaxLayers> names_;
+};
+
+// The live scene and the templates stored beside it. Owns every scene object, the frame
+// tasks and the tweens; hands out weak handles.
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // A new live object (active, created hooks run as components are added).
+  ObjectRef CreateObject(std::string name, ObjectRef parent = {});
+  // A new object in the detached template store: no hooks run until it is copied.
+  ObjectRef CreateTemplateObject(std::string name, ObjectRef parent = {});
+
+  // Destroys the object and its children now: handles read empty at once, OnDestroy runs,
+  // tasks and tweens tied to it end. Memory is reclaimed at the end of the frame, so a
+  // component that destroys its own object may still return normally.
+  void Destroy(ObjectRef object);
+  void DestroyAtEndOfFrame(ObjectRef object);
+
+  // Deep copy of `source` and its children as live objects under `parent`. References that
+  // point inside the source tree point inside the copy; others are kept.
+  ObjectRef Instantiate(ObjectRef source, ObjectRef parent = {});
+  // Turns a finished template tree into live objects under `parent` (runs created hooks).
+  void Activate(ObjectRef templateRoot, ObjectRef parent = {});
+
+  SceneObject* Get(ObjectId id) const;
+  std::vector<ObjectRef> Roots() const;
+  // "Root/child/grandchild" from the live roots.
+  SceneObject* Find(std::string_view path) const;
+  template <class T>
+  T* FindComponent() const;
+
+  LayerTable& Layers() { return layers_; }
+  const LayerTable& Layers() const { return layers_; }
+  const FrameClock& Clock() const { return clock_; }
+  double Time() const { return clock_.time; }
+  float DeltaTime() const { return clock_.deltaTime; }
+
+  TaskScheduler& Tasks() { return *tasks_; }
+  TweenManager& Tweens() { return *tweens_; }
+  DelayedCalls& Delayed() { return *delayed_; }
+
+  // Host systems (physics, renderer, input, services) registered by type for components.
+  template <class T>
+  void SetSystem(T* system) {
+    systems_[std::type_index(typeid(T))] = system;
+  }
+  template <class T>
+  T* System() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Frame steps, called by the frame loop in this order.
+  void BeginFrame(float deltaTime);
+  void RunStarts();
+  void RunUpdates();
+  void RunTasksAndTweens();
+  void EndFrame();
+
+  // Live components in creation order (for systems that walk them, such as the renderer).
+  template <class Fn>
+  void ForEachComponent(Fn&& fn) const {
+    for (Component* c : liveComponents_)
+      if (c && !c->destroyed_) fn(*c);
+  }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  struct Slot {
+    std::unique_ptr<SceneObject> object;
+    uint32_t generation = 1;
+  };
+
+  ObjectRef NewObject(std::string name, ObjectRef parent, bool isTemplate);
+  void Link(SceneObject& child, SceneObject* parent);
+  void Unlink(SceneObject& child);
+  void DestroyTree(SceneObject& object);
+  void ComponentAdded(Component& component);
+  void ActivationChanged(SceneObject& object);
+  void Awaken(Component& component);
+  void NotifyEnabled(Component& component);
+  void CopyTree(const SceneObject& source, SceneObject* parent,
+                std::unordered_map<uint32_t, SceneObject*>& copies, ObjectRef& root);
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<Component*> liveComponents_;  // awoken, in creation order; null when gone
+  std::vector<Component*> startQueue_;
+  std::vector<ObjectRef> destroyAtEnd_;
+  std::vector<std::unique_ptr<SceneObject>> graveyard_;
+  bool componentsDirty_ = false;
+  LayerTable layers_;
+  FrameClock clock_;
+  std::unique_ptr<TaskScheduler> tasks_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<DelayedCalls> delayed_;
+  std::unordered_map<std::type_index, void*> systems_;
+};
+
+template <class T>
+T* Scene::FindComponent() const {
+  for (const Slot& slot : slots_) {
+    SceneObject* o = slot.object.get();
+    if (!o || o->destroyed_ || o->isTemplate_) continue;
+    if (auto* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace rw

@@ -1,0 +1,488 @@
+#include "platform/scene/scene_file.hpp"
+
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/log/log.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace rw {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// Thrown inside the builder only; LoadText turns it into the result's one-line error.
+struct LoadError {
+  std::string message;
+};
+
+std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::string Describe(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "the text " + v.dump();
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "the number " + v.dump();
+  }
+}
+
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+
+}  // namespace
+
+class SceneFileBuilder {
+ public:
+  SceneFileBuilder(SceneLoader& loader, std::string fileName, std::filesystem::path baseDir,
+                   const SceneFileOptions& options)
+      : loader_(loader),
+        scene_(loader.scene_),
+        fileName_(std::move(fileName)),
+        baseDir_(std::move(baseDir)),
+        options_(options) {}
+
+  SceneFileResult Build(std::string_view text);
+
+ private:
+  struct Pending {
+    Component* component;
+    const Json* json;
+    std::string objectPath;
+  };
+  class FieldReader;
+
+  [[noreturn]] void Fail(const std::string& objectPath, const std::string& field,
+                         const std::string& what) const {
+    std::string msg = fileName_ + ": ";
+    if (!objectPath.empty()) msg += "object " + Quote(objectPath) + ": ";
+    if (!field.empty()) msg += "field " + Quote(field) + ": ";
+    throw LoadError{msg + what};
+  }
+
+  void BuildObject(const Json& json, SceneObject* parent, const std::string& parentPath);
+  static Vec3 ReadVec3(const Json& v, bool& ok, float defaultZ);
+  ObjectRef ResolveObject(const Json& v, const std::string& objectPath, const std::string& field);
+  ObjectRef LoadTemplate(const std::string& relative, const std::string& objectPath,
+                         const std::string& field);
+
+  SceneLoader& loader_;
+  Scene& scene_;
+  std::string fileName_;
+  std::filesystem::path baseDir_;
+  SceneFileOptions options_;
+  std::vector<ObjectRef> roots_;
+  std::vector<Pending> pending_;
+  std::set<std::string> allNames_;
+  std::vector<std::string> newTemplates_;
+};
+
+// Reads one component's (or record's) fields from its JSON object; every key must be used.
+class SceneFileBuilder::FieldReader : public FieldVisitor {
+ public:
+  FieldReader(SceneFileBuilder& builder, const std::string& objectPath, std::string prefix)
+      : builder_(builder), objectPath_(objectPath), prefix_(std::move(prefix)) {}
+
+  void Read(Component& component, const Json& json) {
+    node_ = &json;
+    component.VisitFields(*this);
+    CheckAllUsed({"type", "enabled"});
+  }
+
+  void Field(std::string_view name, bool& value) override {
+    if (auto* v = Take(name)) value = Expect(name, *v, v->is_boolean(), "a boolean").get<bool>();
+  }
+  void Field(std::string_view name, int32_t& value) override {
+    if (auto* v = Take(name)) value = static_cast<int32_t>(Integer(name, *v, INT32_MIN, INT32_MAX));
+  }
+  void Field(std::string_view name, int64_t& value) override {
+    if (auto* v = Take(name))
+      value = Integer(name, *v, std::numeric_limits<int64_t>::min(),
+                      std::numeric_limits<int64_t>::max());
+  }
+  void Field(std::string_view name, float& value) override {
+    if (auto* v = Take(name)) value = Expect(name, *v, v->is_number(), "a number").get<float>();
+  }
+  void Field(std::string_view name, double& value) override {
+    if (auto* v = Take(name)) value = Expect(name, *v, v->is_number(), "a number").get<double>();
+  }
+  void Field(std::string_view name, std::string& value) override {
+    if (auto* v = Take(name)) value = Expect(name, *v, v->is_string(), "a text").get<std::string>();
+  }
+  void Field(std::string_view name, Vec2& value) override {
+    if (auto* v = Take(name)) {
+      bool ok = false;
+      const Vec3 p = ReadVec3(*v, ok, 0);
+      if (!ok || (v->is_array() && v->size() != 2)) Wrong(name, *v, "a list of 2 numbers");
+      value = p.XY();
+    }
+  }
+  void Field(std::string_view name, Vec3& value) override {
+    if (auto* v = Take(name)) {
+      bool ok = false;
+      value = ReadVec3(*v, ok, 0);
+      if (!ok) Wrong(name, *v, "a list of 2 or 3 numbers");
+    }
+  }
+  void Field(std::string_view name, ColorRgba& value) override {
+    if (auto* v = Take(name)) value = ReadColor(name, *v);
+  }
+  void Field(std::string_view name, ObjectRef& value) override {
+    if (auto* v = Take(name)) value = builder_.ResolveObject(*v, objectPath_, FullName(name));
+  }
+  void Field(std::string_view name, ComponentRefBase& value, const ComponentType& type) override {
+    auto* v = Take(name);
+    if (!v) return;
+    ObjectRef object = builder_.ResolveObject(*v, objectPath_, FullName(name));
+    if (!object) {
+      value = ComponentRefBase();
+      return;
+    }
+    Component* found = type.find(*object);
+    if (!found)
+      builder_.Fail(objectPath_, FullName(name),
+                    "the object " + Quote(object->Path()) + " has no " + std::string(type.name));
+    value = ComponentRefBase(object, found);
+  }
+  void Enum(std::string_view name, int& value, std::span<const std::string_view> names) override {
+    auto* v = Take(name);
+    if (!v) return;
+    std::string allowed;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (v->is_string() && v->get<std::string>() == names[i]) {
+        value = static_cast<int>(i);
+        return;
+      }
+      allowed += (i ? ", " : "") + std::string(names[i]);
+    }
+    Wrong(name, *v, "one of " + allowed);
+  }
+  void List(std::string_view name, ListField& list) override {
+    auto* v = Take(name);
+    if (!v) return;
+    if (!v->is_array()) Wrong(name, *v, "a list");
+    list.Resize(v->size());
+    const std::string base = FullName(name);
+    for (size_t i = 0; i < v->size(); ++i) {
+      FieldReader element(builder_, objectPath_, base + "[" + std::to_string(i) + "]");
+      element.node_ = &(*v)[i];
+      element.isElement_ = true;
+      list.VisitElement(i, element);
+    }
+  }
+  void Struct(std::string_view name, StructField& record) override {
+    auto* v = Take(name);
+    if (!v) return;
+    if (!v->is_object()) Wrong(name, *v, "an object");
+    FieldReader inner(builder_, objectPath_, FullName(name));
+    inner.node_ = v;
+    record.Visit(inner);
+    inner.CheckAllUsed({});
+  }
+
+ private:
+  std::string FullName(std::string_view name) const {
+    if (name.empty()) return prefix_;
+    return prefix_.empty() ? std::string(name) : prefix_ + "." + std::string(name);
+  }
+
+  const Json* Take(std::string_view name) {
+    if (name.empty()) return node_;
+    if (isElement_ || !node_->is_object()) return nullptr;
+    auto it = node_->find(name);
+    if (it == node_->end()) return nullptr;
+    used_.insert(std::string(name));
+    return &*it;
+  }
+
+  [[noreturn]] void Wrong(std::string_view name, const Json& v, const std::string& expected) {
+    builder_.Fail(objectPath_, FullName(name), "expected " + expected + ", got " + Describe(v));
+  }
+
+  const Json& Expect(std::string_view name, const Json& v, bool ok, const char* expected) {
+    if (!ok) Wrong(name, v, expected);
+    return v;
+  }
+
+  int64_t Integer(std::string_view name, const Json& v, int64_t lo, int64_t hi) {
+    if (v.is_number_integer()) {
+      if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
+        Wrong(name, v, "a whole number in range");
+      const int64_t n = v.get<int64_t>();
+      if (n < lo || n > hi) Wrong(name, v, "a whole number in range");
+      return n;
+    }
+    if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= static_cast<double>(lo) &&
+          d <= static_cast<double>(hi))
+        return static_cast<int64_t>(d);
+    }
+    Wrong(name, v, "a whole number");
+  }
+
+  ColorRgba ReadColor(std::string_view name, const Json& v) {
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+      float c[4] = {1, 1, 1, 1};
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) Wrong(name, v, "[r, g, b] or [r, g, b, a] numbers in 0..1");
+        c[i] = v[i].get<float>();
+      }
+      return {c[0], c[1], c[2], c[3]};
+    }
+    if (v.is_string()) {
+      const std::string s = v.get<std::string>();
+      if (s.size() == 7 || s.size() == 9) {
+        if (s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+          auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+          return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        }
+      }
+    }
+    Wrong(name, v, "a colour: [r, g, b, a] or \"#rrggbb\"");
+  }
+
+  void CheckAllUsed(std::initializer_list<std::string_view> allowed) {
+    if (!node_->is_object()) return;
+    for (auto it = node_->begin(); it != node_->end(); ++it) {
+      const std::string& key = it.key();
+      if (used_.count(key)) continue;
+      bool ok = false;
+      for (auto a : allowed) ok = ok || a == key;
+      if (!ok) builder_.Fail(objectPath_, FullName(key), "unknown field");
+    }
+  }
+
+  SceneFileBuilder& builder_;
+  const std::string& objectPath_;
+  std::string prefix_;
+  const Json* node_ = nullptr;
+  bool isElement_ = false;
+  std::set<std::string> used_;
+};
+
+Vec3 SceneFileBuilder::ReadVec3(const Json& v, bool& ok, float defaultZ) {
+  ok = false;
+  if (!v.is_array() || v.size() < 2 || v.size() > 3) return {};
+  for (auto& e : v)
+    if (!e.is_number()) return {};
+  ok = true;
+  return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : defaultZ};
+}
+
+void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
+                                   const std::string& parentPath) {
+  if (!json.is_object()) Fail(parentPath, "", "expected an object, got " + Describe(json));
+  auto nameIt = json.find("name");
+  if (nameIt == json.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
+    Fail(parentPath, "name", "every object needs a non-empty text name");
+  const std::string name = nameIt->get<std::string>();
+  if (name.find('/') != std::string::npos) Fail(parentPath, "name", "a name cannot contain '/'");
+  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+  if (parent ? parent->FindChild(name) != nullptr : [&] {
+        for (auto& r : roots_)
+          if (r->Name() == name) return true;
+        return false;
+      }())
+    Fail(path, "name", "duplicate name among siblings");
+  if (options_.uniqueNames && !allNames_.insert(name).second)
+    Fail(path, "name", "duplicate name; names must be unique in this file");
+
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (!kObjectKeys.count(it.key())) Fail(path, it.key(), "unknown field");
+
+  ObjectRef ref = scene_.CreateTemplateObject(name, parent ? parent->Handle() : ObjectRef());
+  if (!parent) roots_.push_back(ref);
+  SceneObject& object = *ref;
+
+  if (auto it = json.find("tag"); it != json.end()) {
+    if (!it->is_string()) Fail(path, "tag", "expected a text, got " + Describe(*it));
+    object.SetTag(it->get<std::string>());
+  }
+  if (auto it = json.find("layer"); it != json.end()) {
+    if (!it->is_string()) Fail(path, "layer", "expected a layer name, got " + Describe(*it));
+    auto layer = scene_.Layers().Define(it->get<std::string>());
+    if (!layer) Fail(path, "layer", "all 32 layers are taken");
+    object.SetLayer(*layer);
+  }
+  if (auto it = json.find("active"); it != json.end()) {
+    if (!it->is_boolean()) Fail(path, "active", "expected a boolean, got " + Describe(*it));
+    object.SetActive(it->get<bool>());
+  }
+  if (auto it = json.find("position"); it != json.end()) {
+    bool ok;
+    object.SetLocalPosition(ReadVec3(*it, ok, 0));
+    if (!ok) Fail(path, "position", "expected a list of 2 or 3 numbers, got " + Describe(*it));
+  }
+  if (auto it = json.find("rotation"); it != json.end()) {
+    bool ok = it->is_number();
+    Vec3 euler = ok ? Vec3(0, 0, it->get<float>()) : ReadVec3(*it, ok, 0);
+    if (!ok || (it->is_array() && it->size() != 3))
+      Fail(path, "rotation", "expected degrees about z or [x, y, z], got " + Describe(*it));
+    object.SetLocalEulerAngles(euler);
+  }
+  if (auto it = json.find("scale"); it != json.end()) {
+    bool ok = it->is_number();
+    Vec3 s = ok ? Vec3(it->get<float>(), it->get<float>(), it->get<float>()) : ReadVec3(*it, ok, 1);
+    if (!ok) Fail(path, "scale", "expected a number or a list of 2 or 3 numbers, got " + Describe(*it));
+    object.SetLocalScale(s);
+  }
+  if (auto it = json.find("components"); it != json.end()) {
+    if (!it->is_array()) Fail(path, "components", "expected a list, got " + Describe(*it));
+    for (const Json& c : *it) {
+      if (!c.is_object()) Fail(path, "components", "expected an object, got " + Describe(c));
+      auto type = c.find("type");
+      if (type == c.end() || !type->is_string()) Fail(path, "components", "a component needs a \"type\"");
+      const std::string typeName = type->get<std::string>();
+      auto component = loader_.registry_.Create(typeName);
+      if (!component) Fail(path, typeName, "unknown component type");
+      if (auto en = c.find("enabled"); en != c.end()) {
+        if (!en->is_boolean()) Fail(path, typeName + ".enabled", "expected a boolean, got " + Describe(*en));
+        component->SetEnabled(en->get<bool>());
+      }
+      Component& added = object.AddComponent(std::move(component));
+      pending_.push_back({&added, &c, path});
+    }
+  }
+  if (auto it = json.find("children"); it != json.end()) {
+    if (!it->is_array()) Fail(path, "children", "expected a list, got " + Describe(*it));
+    for (const Json& child : *it) BuildObject(child, &object, path);
+  }
+}
+
+ObjectRef SceneFileBuilder::ResolveObject(const Json& v, const std::string& objectPath,
+                                          const std::string& field) {
+  if (v.is_null()) return {};
+  if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string())
+    return LoadTemplate(v["template"].get<std::string>(), objectPath, field);
+  if (!v.is_string())
+    Fail(objectPath, field, "expected an object path, null or {\"template\": file}, got " + Describe(v));
+  const std::string path = v.get<std::string>();
+  SceneObject* found = nullptr;
+  if (!path.empty() && path[0] == '/') {
+    found = scene_.Find(std::string_view(path).substr(1));
+  } else {
+    const size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (auto& root : roots_) {
+      if (root->Name() != head) continue;
+      found = slash == std::string::npos ? root.Get() : root->FindPath(path.substr(slash + 1));
+    }
+  }
+  if (!found) Fail(objectPath, field, "the reference " + Quote(path) + " leads nowhere");
+  return found->Handle();
+}
+
+ObjectRef SceneFileBuilder::LoadTemplate(const std::string& relative, const std::string& objectPath,
+                                         const std::string& field) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(baseDir_ / relative, ec);
+  const std::string key = full.string();
+  if (auto it = loader_.templates_.find(key); it != loader_.templates_.end() && it->second)
+    return it->second;
+  SceneFileOptions options;
+  options.asTemplate = true;
+  options.uniqueNames = true;
+  SceneFileResult result = loader_.LoadFile(full, options);
+  if (!result.Ok()) Fail(objectPath, field, "template " + Quote(relative) + " did not load (" + result.error + ")");
+  if (result.roots.size() != 1)
+    Fail(objectPath, field, "template " + Quote(relative) + " must hold exactly one root object");
+  loader_.templates_[key] = result.Root();
+  newTemplates_.push_back(key);
+  return result.Root();
+}
+
+SceneFileResult SceneFileBuilder::Build(std::string_view text) {
+  SceneFileResult result;
+  try {
+    Json doc;
+    try {
+      doc = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+      const size_t at = std::min<size_t>(e.byte, text.size());
+      size_t line = 1, column = 1;
+      for (size_t i = 0; i + 1 < at; ++i) {
+        if (text[i] == '\n') {
+          ++line;
+          column = 1;
+        } else {
+          ++column;
+        }
+      }
+      const std::string what = e.what();
+      const size_t colon = what.rfind(": ");
+      throw LoadError{fileName_ + ": syntax error at line " + std::to_string(line) + ", column " +
+                      std::to_string(column) + ": " +
+                      (colon == std::string::npos ? what : what.substr(colon + 2))};
+    }
+    if (!doc.is_object()) Fail("", "", "expected an object at the top of the file");
+    if (auto objects = doc.find("objects"); objects != doc.end()) {
+      for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && it.key() != "uniqueNames") Fail("", it.key(), "unknown field");
+      if (auto u = doc.find("uniqueNames"); u != doc.end()) {
+        if (!u->is_boolean()) Fail("", "uniqueNames", "expected a boolean, got " + Describe(*u));
+        options_.uniqueNames = options_.uniqueNames || u->get<bool>();
+      }
+      if (!objects->is_array()) Fail("", "objects", "expected a list, got " + Describe(*objects));
+      for (const Json& o : *objects) BuildObject(o, nullptr, "");
+    } else {
+      BuildObject(doc, nullptr, "");
+    }
+    for (Pending& p : pending_) {
+      FieldReader reader(*this, p.objectPath, std::string(p.component->TypeName()));
+      reader.Read(*p.component, *p.json);
+    }
+  } catch (const LoadError& e) {
+    for (ObjectRef& root : roots_) scene_.Destroy(root);
+    for (const std::string& key : newTemplates_) {
+      scene_.Destroy(loader_.templates_[key]);
+      loader_.templates_.erase(key);
+    }
+    result.error = e.message;
+    return result;
+  }
+  if (!options_.asTemplate)
+    for (ObjectRef& root : roots_) scene_.Activate(root, options_.parent);
+  result.roots = roots_;
+  return result;
+}
+
+SceneFileResult SceneLoader::LoadText(std::string_view text, const std::string& fileName,
+                                      const SceneFileOptions& options,
+                                      const std::filesystem::path& baseDir) {
+  SceneFileBuilder builder(*this, fileName, baseDir, options);
+  ++depth_;
+  SceneFileResult result = builder.Build(text);
+  --depth_;
+  if (!result.Ok() && depth_ == 0) log::Error("scene file " + result.error);
+  return result;
+}
+
+SceneFileResult SceneLoader::LoadFile(const std::filesystem::path& path,
+                                      const SceneFileOptions& options) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SceneFileResult result;
+    result.error = path.string() + ": cannot be read";
+    if (depth_ == 0) log::Error("scene file " + result.error);
+    return result;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return LoadText(buffer.str(), path.string(), options, path.parent_path());
+}
+
+}  // namespace rw

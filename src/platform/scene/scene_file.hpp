@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/handle.hpp"
+#include "platform/scene/registry.hpp"
+
+namespace rw {
+
+class Scene;
+
+struct SceneFileOptions {
+  // Keep the loaded tree in the template store instead of making it live.
+  bool asTemplate = false;
+  // Every name in the file must be unique, not only among siblings (stage templates).
+  bool uniqueNames = false;
+  // Live parent of the loaded roots (ignored for templates).
+  ObjectRef parent;
+};
+
+struct SceneFileResult {
+  std::vector<ObjectRef> roots;
+  std::string error;  // empty on success: one line naming the file, object path and field
+  bool Ok() const { return error.empty(); }
+  ObjectRef Root() const { return roots.empty() ? ObjectRef() : roots.front(); }
+};
+
+// Loads scene files: JSON trees of objects with their components and fields. A file either
+// is one object or holds {"objects": [...]}; "uniqueNames": true at the top asks for names
+// unique in the whole file. An object reference field holds a path ("Root/child") from the
+// file's top-level objects, a path from the live scene's roots after a leading '/', null, or
+// {"template": "relative/file.json"}, which loads that file once as a stored stage template.
+// A file that fails to load leaves nothing behind.
+class SceneLoader {
+ public:
+  SceneLoader(Scene& scene, const ComponentRegistry& registry) : scene_(scene), registry_(registry) {}
+
+  SceneFileResult LoadFile(const std::filesystem::path& path, const SceneFileOptions& options = {});
+  SceneFileResult LoadText(std::string_view text, const std::string& fileName,
+                           const SceneFileOptions& options = {},
+                           const std::filesystem::path& baseDir = {});
+
+ private:
+  friend class SceneFileBuilder;
+  Scene& scene_;
+  const ComponentRegistry& registry_;
+  std::map<std::string, ObjectRef> templates_;  // by canonical path
+  int depth_ = 0;  // nested template loads report through the outermost file only
+};
+
+}  // namespace rw
