@@ -10,6 +10,7 @@
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
+#include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   rw::log::Info("ropewrap: data directory " + dataDir.string());
 
   rw::ComponentRegistry registry;
+  rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
