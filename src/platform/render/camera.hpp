@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/render/screen.hpp"
+#include "platform/scene/component.hpp"
+
+namespace rw {
+
+class Scene;
+
+// Orthographic 2D camera at its object's position, looking along +z, axis-aligned. The
+// orthographic size is half the view's height in world units.
+class Camera : public ComponentOf<Camera> {
+ public:
+  static constexpr std::string_view kTypeName = "Camera";
+  static constexpr std::string_view kMainCameraTag = "MainCamera";
+
+  void VisitFields(FieldVisitor& v) override {
+    v.Field("_orthographicSize", _orthographicSize);
+    v.Field("_backgroundColor", _backgroundColor);
+  }
+
+  float OrthographicSize() const { return _orthographicSize; }
+  void SetOrthographicSize(float size) { _orthographicSize = size; }
+  ColorRgba BackgroundColor() const { return _backgroundColor; }
+  void SetBackgroundColor(ColorRgba color) { _backgroundColor = color; }
+
+  // Screen positions are view pixels (origin top left, y down); z passes through as the
+  // distance from the camera, so ScreenToWorldPoint({x, y, 0}) lies in the camera's plane.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  // View pixels per world unit.
+  float PixelsPerUnit() const;
+  Affine2 WorldToView() const;
+
+  // The camera that draws the world and turns touches into world positions: the first
+  // active one tagged "MainCamera", else the first active camera; null when there is none.
+  static Camera* Main(const Scene& scene);
+
+ private:
+  const Screen& ViewScreen() const;
+
+  float _orthographicSize = 5;
+  ColorRgba _backgroundColor{0.11f, 0.12f, 0.16f, 1};
+};
+
+}  // namespace rw

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/render/draw_list.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/render/text_rasterizer.hpp"
+#include "platform/scene/math.hpp"
+
+namespace rw {
+
+class ImageCache;
+
+// What a drawing component gets while the frame's draw list is built: where the world and
+// the interface canvas land in the view, and the shared pictures and fonts.
+class DrawContext {
+ public:
+  DrawContext(DrawList& list, const Screen& screen, ImageCache* images, TextRasterizer* text)
+      : list_(list), screen_(screen), images_(images), text_(text) {}
+
+  DrawList& List() { return list_; }
+  const Screen& GetScreen() const { return screen_; }
+
+  // World units to view pixels through the camera being drawn.
+  const Affine2& WorldToView() const { return worldToView_; }
+  float PixelsPerUnit() const { return pixelsPerUnit_; }
+  void SetWorld(const Affine2& worldToView, float pixelsPerUnit) {
+    worldToView_ = worldToView;
+    pixelsPerUnit_ = pixelsPerUnit;
+  }
+
+  // A sprite filling the unit square [-0.5, 0.5]^2 (y up) mapped into view pixels.
+  void DrawSprite(const Sprite& sprite, const Affine2& toView, ColorRgba color);
+
+  // Text whose box is placed so that its point `pivot` (0..1 across, 0..1 down) lies at
+  // `at` in view pixels; `rotationDegrees` turns it about that point (counter-clockwise).
+  void DrawText(std::string_view text, float pixelSize, TextAlign align, Vec2 at, Vec2 pivot,
+                ColorRgba color, float rotationDegrees = 0);
+  // Size in view pixels that DrawText would give the text.
+  Vec2 MeasureText(std::string_view text, float pixelSize, TextAlign align);
+
+ private:
+  DrawList& list_;
+  const Screen& screen_;
+  ImageCache* images_;
+  TextRasterizer* text_;
+  Affine2 worldToView_;
+  float pixelsPerUnit_ = 1;
+  std::vector<Vec2> outline_;  // reused between shapes
+};
+
+}  // namespace rw

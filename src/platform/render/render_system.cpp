@@ -1,0 +1,176 @@
+#include "platform/render/render_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/log/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/draw_context.hpp"
+#include "platform/render/drawable.hpp"
+#include "platform/render/geometry.hpp"
+#include "platform/render/render_backend.hpp"
+#include "platform/render/text_rasterizer.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace rw {
+
+struct RenderSystem::Item {
+  const Drawable* drawable;
+  bool screen;
+  int order;
+  float z;
+  uint32_t sequence;  // depth-first scene order
+};
+
+namespace {
+
+template <class Fn>
+void WalkActive(const SceneObject& object, Fn& fn) {
+  if (!object.ActiveInHierarchy()) return;
+  fn(object);
+  for (const ObjectRef& child : object.Children())
+    if (const SceneObject* c = child.Get()) WalkActive(*c, fn);
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images, TextRasterizer* text)
+    : scene_(scene), backend_(backend), images_(images), text_(text) {}
+
+const Screen& RenderSystem::ViewScreen() const {
+  static const Screen kReference;
+  const Screen* screen = scene_.System<Screen>();
+  return screen ? *screen : kReference;
+}
+
+void RenderSystem::BuildDrawList(DrawList& list) {
+  const Screen& screen = ViewScreen();
+  const Camera* camera = Camera::Main(scene_);
+  list.Reset(screen.Width(), screen.Height(), camera ? camera->BackgroundColor() : ColorRgba{0, 0, 0, 1});
+
+  items_.clear();
+  uint32_t sequence = 0;
+  auto collect = [&](const SceneObject& object) {
+    for (const auto& component : object.Components()) {
+      if (!component->Enabled()) continue;
+      const auto* drawable = dynamic_cast<const Drawable*>(component.get());
+      if (!drawable) continue;
+      const bool screenSpace = drawable->DrawSpace() == Drawable::Space::Screen;
+      if (!screenSpace && !camera) continue;
+      items_.push_back({drawable, screenSpace, drawable->SortingOrder(), object.Position().z, sequence++});
+    }
+  };
+  for (const ObjectRef& root : scene_.Roots())
+    if (const SceneObject* o = root.Get()) WalkActive(*o, collect);
+
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.screen != b.screen) return !a.screen;
+    if (a.order != b.order) return a.order < b.order;
+    if (!a.screen && a.z != b.z) return a.z > b.z;
+    return a.sequence < b.sequence;
+  });
+
+  DrawContext context(list, screen, images_, text_);
+  if (camera) context.SetWorld(camera->WorldToView(), camera->PixelsPerUnit());
+  for (const Item& item : items_) item.drawable->Draw(context);
+  if (debugOverlay_) DrawDebugOverlay(list, camera);
+}
+
+void RenderSystem::DrawDebugOverlay(DrawList& list, const Camera* camera) {
+  const DebugShapeSource* source = scene_.System<DebugShapeSource>();
+  if (!source || !camera) return;
+  debugShapes_.Clear();
+  source->CollectDebugShapes(debugShapes_);
+  const Affine2 toView = camera->WorldToView();
+  const float ppu = camera->PixelsPerUnit();
+  const ColorRgba solid{0.25f, 1, 0.35f, 0.9f}, sensor{1, 0.85f, 0.1f, 0.9f}, off{0.6f, 0.6f, 0.6f, 0.6f};
+  const ColorRgba ray{0.2f, 0.85f, 1, 0.9f}, hit{1, 0.2f, 0.2f, 1}, contact{1, 0.25f, 0.9f, 1};
+  auto pick = [&](bool isSensor, bool enabled) { return !enabled ? off : isSensor ? sensor : solid; };
+  std::vector<Vec2> pts;
+  for (const auto& o : debugShapes_.outlines) {
+    pts.clear();
+    for (Vec2 p : o.points) pts.push_back(toView.Apply(p));
+    geometry::StrokeLines(list, pts, o.closed, 2, pick(o.sensor, o.enabled));
+  }
+  for (const auto& c : debugShapes_.circles) {
+    geometry::ShapeOutline(Sprite::Shape(SpriteShape::Circle),
+                           toView * Affine2::FromTrs(c.centre, 0, {c.radius * 2, c.radius * 2}), pts);
+    geometry::StrokeLines(list, pts, true, 2, pick(c.sensor, c.enabled));
+  }
+  auto dot = [&](Vec2 viewPoint, float radius, ColorRgba color) {
+    geometry::ShapeOutline(Sprite::Shape(SpriteShape::Circle),
+                           Affine2::FromTrs(viewPoint, 0, {radius * 2, radius * 2}), pts);
+    geometry::FillOutline(list, viewPoint, pts, color);
+  };
+  for (const auto& r : debugShapes_.rays) {
+    const Vec2 a = toView.Apply(r.from), b = toView.Apply(r.to);
+    if (r.hit) {
+      const Vec2 h = toView.Apply(r.hitPoint);
+      const Vec2 near[2] = {a, h}, far[2] = {h, b};
+      geometry::StrokeLines(list, near, false, 1.5f, ray);
+      geometry::StrokeLines(list, far, false, 1, ColorRgba{ray.r, ray.g, ray.b, 0.3f});
+      dot(h, 4, hit);
+    } else {
+      const Vec2 line[2] = {a, b};
+      geometry::StrokeLines(list, line, false, 1.5f, ray);
+    }
+  }
+  for (const auto& c : debugShapes_.contacts) {
+    const Vec2 p = toView.Apply(c.point);
+    dot(p, 4, c.sensor ? sensor : contact);
+    if (c.normal.LengthSquared() > 0) {
+      const Vec2 line[2] = {p, toView.Apply(c.point + c.normal * (24 / ppu))};
+      geometry::StrokeLines(list, line, false, 1.5f, contact);
+    }
+  }
+}
+
+void RenderSystem::LateFrame() {
+  if (!backend_.DrawsFrames()) return;
+  BuildDrawList(list_);
+  backend_.Draw(list_);
+  drawnFrame_ = scene_.Clock().frameCount;
+}
+
+void RenderSystem::EndFrame() {
+  const uint64_t frame = scene_.Clock().frameCount;
+  for (auto it = shots_.begin(); it != shots_.end();) {
+    if (it->frame > frame) {
+      ++it;
+      continue;
+    }
+    std::string error;
+    bool saved = false;
+    if (it->frame != 0 && it->frame < frame)
+      error = "frame " + std::to_string(it->frame) + " had already run";
+    else if (drawnFrame_ != frame && backend_.DrawsFrames())
+      error = "no frame was drawn";
+    else
+      saved = backend_.SaveFrame(it->path, error);
+    if (saved) {
+      ++savedScreenshots_;
+      log::Info("screenshot: saved frame " + std::to_string(frame) + " to " + it->path.string());
+    } else {
+      ++failedScreenshots_;
+      log::Error("screenshot: cannot save " + it->path.string() + ": " + error);
+    }
+    it = shots_.erase(it);
+  }
+  if (text_) text_->EndFrame();
+  backend_.Present();
+}
+
+std::vector<std::filesystem::path> RenderSystem::PendingScreenshots() const {
+  std::vector<std::filesystem::path> paths;
+  for (const Shot& shot : shots_) paths.push_back(shot.path);
+  return paths;
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path path) { shots_.push_back({std::move(path), 0}); }
+
+void RenderSystem::ScheduleScreenshot(std::filesystem::path path, uint64_t frame) {
+  shots_.push_back({std::move(path), std::max<uint64_t>(frame, 1)});
+}
+
+}  // namespace rw

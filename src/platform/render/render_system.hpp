@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/host/frame_loop.hpp"
+#include "platform/render/debug_shapes.hpp"
+#include "platform/render/draw_list.hpp"
+#include "platform/render/screen.hpp"
+
+namespace rw {
+
+class Scene;
+class RenderBackend;
+class ImageCache;
+class TextRasterizer;
+
+// Draws what the frame's logic left: after updates, tasks and tweens it walks the live
+// scene, collects every active drawable into one draw list (world through the main camera,
+// then the interface canvas, then the debug overlay when on) and hands it to the backend.
+// Add it to the frame loop after every system that moves things.
+class RenderSystem final : public FrameSystem {
+ public:
+  RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images = nullptr,
+               TextRasterizer* text = nullptr);
+
+  void LateFrame() override;
+  // Saves the screenshots due in this frame, then presents.
+  void EndFrame() override;
+
+  // Saves the picture of the frame now running once it is drawn (of the next frame when
+  // called between frames).
+  void RequestScreenshot(std::filesystem::path path);
+  // Saves the picture of frame `frame` (the first frame is 1).
+  void ScheduleScreenshot(std::filesystem::path path, uint64_t frame);
+  // Screenshots that could not be saved so far (each was logged).
+  int FailedScreenshots() const { return failedScreenshots_; }
+  int SavedScreenshots() const { return savedScreenshots_; }
+  // Screenshots asked for frames that have not run yet.
+  std::vector<std::filesystem::path> PendingScreenshots() const;
+
+  // The overlay of collider outlines, rays and contacts (from the scene's DebugShapeSource).
+  bool DebugOverlay() const { return debugOverlay_; }
+  void SetDebugOverlay(bool on) { debugOverlay_ = on; }
+
+  // Builds the frame's draw list without drawing it (tests, benchmarks).
+  void BuildDrawList(DrawList& out);
+  const DrawList& LastDrawList() const { return list_; }
+
+ private:
+  struct Item;
+  const Screen& ViewScreen() const;
+  void DrawDebugOverlay(DrawList& list, const class Camera* camera);
+
+  Scene& scene_;
+  RenderBackend& backend_;
+  ImageCache* images_;
+  TextRasterizer* text_;
+  DrawList list_;
+  std::vector<Item> items_;
+  DebugShapes debugShapes_;
+  bool debugOverlay_ = false;
+  uint64_t drawnFrame_ = 0;
+  struct Shot {
+    std::filesystem::path path;
+    uint64_t frame = 0;  // 0: the next frame drawn
+  };
+  std::vector<Shot> shots_;
+  int failedScreenshots_ = 0;
+  int savedScreenshots_ = 0;
+};
+
+}  // namespace rw

@@ -1,0 +1,126 @@
+#include "platform/render/text_rasterizer.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log/log.hpp"
+
+namespace rw {
+
+struct TextRasterizer::Font {
+  TTF_Font* font = nullptr;
+  ~Font() {
+    if (font) TTF_CloseFont(font);
+  }
+};
+
+namespace {
+
+constexpr uint64_t kKeepFrames = 120;
+
+int QuantisedSize(float pixelSize) {
+  const int size = static_cast<int>(std::ceil(pixelSize));
+  if (size <= 16) return std::max(size, 6);
+  if (size <= 64) return (size + 3) / 4 * 4;
+  return std::min((size + 15) / 16 * 16, 256);
+}
+
+}  // namespace
+
+TextRasterizer::TextRasterizer(std::vector<std::filesystem::path> fontPaths)
+    : fontPaths_(std::move(fontPaths)) {}
+
+TextRasterizer::~TextRasterizer() {
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();
+}
+
+std::vector<std::filesystem::path> TextRasterizer::DefaultFontPaths(const std::filesystem::path& assetsDir) {
+  std::vector<std::filesystem::path> paths;
+  if (!assetsDir.empty()) paths.push_back(assetsDir / "fonts" / "DejaVuSans.ttf");
+  paths.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  return paths;
+}
+
+bool TextRasterizer::Available() {
+  if (opened_) return true;
+  if (failed_) return false;
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      failed_ = true;
+      log::Error(std::string("render: the font library did not start (") + TTF_GetError() +
+                 "); text is not drawn");
+      return false;
+    }
+    ttfStarted_ = true;
+  }
+  std::string looked;
+  for (const auto& path : fontPaths_) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      if (TTF_Font* probe = TTF_OpenFont(path.string().c_str(), 16)) {
+        TTF_CloseFont(probe);
+        fontPath_ = path;
+        opened_ = true;
+        return true;
+      }
+    }
+    looked += (looked.empty() ? "" : ", ") + path.string();
+  }
+  failed_ = true;
+  log::Error("render: no usable font (looked for " + looked +
+             "; the Debian package fonts-dejavu-core provides it); text is not drawn");
+  return false;
+}
+
+TextRasterizer::Font* TextRasterizer::FontFor(int size) {
+  auto& slot = fonts_[size];
+  if (!slot) {
+    slot = std::make_unique<Font>();
+    slot->font = TTF_OpenFont(fontPath_.string().c_str(), size);
+    if (!slot->font) log::Error(std::string("render: cannot open the font at size ") + std::to_string(size) + ": " + TTF_GetError());
+  }
+  return slot->font ? slot.get() : nullptr;
+}
+
+TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixelSize, TextAlign align) {
+  if (text.empty() || !(pixelSize > 0.5f) || !Available()) return {};
+  const int size = QuantisedSize(pixelSize);
+  const float scale = pixelSize / static_cast<float>(size);
+  auto key = std::make_tuple(std::string(text), size, static_cast<int>(align));
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    it->second.lastUsed = frame_;
+    return {it->second.bitmap, scale};
+  }
+  Font* font = FontFor(size);
+  if (!font) return {};
+  TTF_SetFontWrappedAlign(font->font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+  const std::string owned(text);
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font->font, owned.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  if (!rendered) return {};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return {};
+  auto bitmap = std::make_shared<Bitmap>(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(bitmap->Pixel(0, y), static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  cache_[std::move(key)] = Entry{bitmap, frame_};
+  return {bitmap, scale};
+}
+
+void TextRasterizer::EndFrame() {
+  ++frame_;
+  std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+}
+
+}  // namespace rw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/render/bitmap.hpp"
+
+namespace rw {
+
+enum class TextAlign { Left, Center, Right };
+
+// Turns text into white-on-transparent bitmaps (tinted when drawn) with SDL_ttf. Sizes are
+// rounded to a few steps and the drawn quad is scaled, so a zooming camera does not make a
+// new bitmap every frame.
+class TextRasterizer {
+ public:
+  // Looks for the font in this order; the first that opens is used.
+  explicit TextRasterizer(std::vector<std::filesystem::path> fontPaths = DefaultFontPaths({}));
+  ~TextRasterizer();
+  TextRasterizer(const TextRasterizer&) = delete;
+  TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+  // The game's own copy under the assets folder first, then the system's DejaVu Sans.
+  static std::vector<std::filesystem::path> DefaultFontPaths(const std::filesystem::path& assetsDir);
+
+  struct Result {
+    BitmapPtr bitmap;   // null for empty text or when no font could be opened
+    float scale = 1;    // draw the bitmap this much larger to get the asked size
+  };
+  // `pixelSize` is the font size in view pixels; lines break at '\n'.
+  Result Render(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
+
+  // False once no font could be opened (one error line was written).
+  bool Available();
+  // Forgets texts that no frame has asked for in a while.
+  void EndFrame();
+
+ private:
+  struct Font;
+  Font* FontFor(int size);
+
+  std::vector<std::filesystem::path> fontPaths_;
+  std::filesystem::path fontPath_;
+  bool opened_ = false;
+  bool failed_ = false;
+  bool ttfStarted_ = false;
+  std::map<int, std::unique_ptr<Font>> fonts_;
+  struct Entry {
+    BitmapPtr bitmap;
+    uint64_t lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, int>, Entry, std::less<>> cache_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace rw
