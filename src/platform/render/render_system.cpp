@@ -10,6 +10,7 @@
 #include "platform/render/drawable.hpp"
 #include "platform/render/geometry.hpp"
 #include "platform/render/render_backend.hpp"
+#include "platform/render/scene_walk.hpp"
 #include "platform/render/text_rasterizer.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -22,18 +23,6 @@ struct RenderSystem::Item {
   float z;
   uint32_t sequence;  // depth-first scene order
 };
-
-namespace {
-
-template <class Fn>
-void WalkActive(const SceneObject& object, Fn& fn) {
-  if (!object.ActiveInHierarchy()) return;
-  fn(object);
-  for (const ObjectRef& child : object.Children())
-    if (const SceneObject* c = child.Get()) WalkActive(*c, fn);
-}
-
-}  // namespace
 
 RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images, TextRasterizer* text)
     : scene_(scene), backend_(backend), images_(images), text_(text) {}
@@ -61,8 +50,7 @@ void RenderSystem::BuildDrawList(DrawList& list) {
       items_.push_back({drawable, screenSpace, drawable->SortingOrder(), object.Position().z, sequence++});
     }
   };
-  for (const ObjectRef& root : scene_.Roots())
-    if (const SceneObject* o = root.Get()) WalkActive(*o, collect);
+  ForEachActiveObject(scene_, collect);
 
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.screen != b.screen) return !a.screen;

@@ -7,11 +7,6 @@
 
 namespace rw {
 
-Vec2 AnchorPivot(TextAnchor anchor) {
-  const int i = static_cast<int>(anchor);
-  return {static_cast<float>(i % 3) / 2, static_cast<float>(i / 3) / 2};
-}
-
 void TextMesh::Draw(DrawContext& context) const {
   if (_text.empty()) return;
   const SceneObject& o = Object();

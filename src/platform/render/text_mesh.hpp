@@ -1,23 +1,14 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "platform/render/drawable.hpp"
+#include "platform/render/text_anchor.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/tween/tween.hpp"
 
 namespace rw {
-
-// Where a text box sits relative to its point: upper, middle or lower, then left, centre
-// or right.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-inline constexpr std::array<std::string_view, 9> kTextAnchorNames = {
-    "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-// The anchor as a point of the box: 0..1 across, 0..1 down.
-Vec2 AnchorPivot(TextAnchor anchor);
 
 // Text in the world (the 3D text mesh): `_characterSize` is the font size in world units;
 // the text turns and scales with its object.

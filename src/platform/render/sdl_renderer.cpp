@@ -1,0 +1,76 @@
+#include "platform/render/sdl_renderer.hpp"
+
+#include <cstddef>
+
+#include "platform/render/png_io.hpp"
+#include "platform/render/sdl_window.hpp"
+
+namespace rw {
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [id, cached] : textures_) SDL_DestroyTexture(cached.texture);
+}
+
+SDL_Texture* SdlRenderer::TextureFor(const BitmapPtr& bitmap) {
+  if (auto it = textures_.find(bitmap->id); it != textures_.end()) return it->second.texture;
+  SDL_Texture* texture = SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, bitmap->width, bitmap->height);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, bitmap->rgba.data(), bitmap->width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  textures_[bitmap->id] = {texture, bitmap};
+  return texture;
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+  SDL_Renderer* r = window_.Renderer();
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  const Screen::Rect view = window_.ViewRect();
+  const SDL_Rect viewRect{view.x, view.y, view.w, view.h};
+  SDL_RenderSetViewport(r, &viewRect);
+  const ColorRgba clear = list.ClearColor();
+  SDL_SetRenderDrawColor(r, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+  const SDL_Rect whole{0, 0, view.w, view.h};
+  SDL_RenderFillRect(r, &whole);
+
+  for (const DrawBatch& batch : list.Batches()) {
+    if (batch.indices.empty()) continue;
+    SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
+    if (batch.texture && !texture) continue;
+    const Vertex* v = batch.vertices.data();
+    constexpr int stride = sizeof(Vertex);
+    SDL_RenderGeometryRaw(r, texture, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u,
+                          stride, static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                          static_cast<int>(batch.indices.size()), sizeof(uint32_t));
+  }
+  // Textures of pictures that nothing holds any more.
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool SdlRenderer::SaveFrame(const std::filesystem::path& path, std::string& error) {
+  const Screen::Rect view = window_.ViewRect();
+  Bitmap frame(view.w, view.h);
+  // The viewport is the view, so its rectangle is read relative to it.
+  const SDL_Rect rect{0, 0, view.w, view.h};
+  if (SDL_RenderReadPixels(window_.Renderer(), &rect, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), view.w * 4) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // The window has no alpha; what was read is opaque.
+  for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+  return SavePng(path, frame, error);
+}
+
+void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
+
+}  // namespace rw

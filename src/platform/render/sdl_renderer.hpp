@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/render/render_backend.hpp"
+
+namespace rw {
+
+class SdlWindow;
+
+// Draws the draw list into the window with SDL's renderer (SDL_RenderGeometry), black bars
+// around the letterboxed view.
+class SdlRenderer final : public RenderBackend {
+ public:
+  explicit SdlRenderer(SdlWindow& window) : window_(window) {}
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void Draw(const DrawList& list) override;
+  // Reads the view back from the frame being drawn, so it must come before Present.
+  bool SaveFrame(const std::filesystem::path& path, std::string& error) override;
+  void Present() override;
+
+ private:
+  SDL_Texture* TextureFor(const BitmapPtr& bitmap);
+
+  SdlWindow& window_;
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<const Bitmap> source;
+  };
+  std::map<uint64_t, CachedTexture> textures_;
+};
+
+}  // namespace rw

@@ -1,0 +1,70 @@
+#include "platform/render/sdl_window.hpp"
+
+#include "platform/log/log.hpp"
+
+namespace rw {
+
+SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(screen) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("cannot start SDL video: ") + SDL_GetError();
+    return;
+  }
+  videoStarted_ = true;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error_ = std::string("cannot open the window: ") + SDL_GetError();
+    return;
+  }
+  const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+  if (!renderer_) {
+    // No GPU (remote desktops, virtual displays): SDL's own software renderer still works.
+    log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
+  }
+  if (!renderer_) {
+    error_ = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+    return;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  log::Info(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
+            ", renderer " + info.name + (vsync_ ? ", vsync" : ", no vsync"));
+  UpdateView();
+}
+
+SdlWindow::~SdlWindow() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::UpdateView() {
+  int outW = 0, outH = 0, winW = 0, winH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_GetWindowSize(window_, &winW, &winH);
+  viewRect_ = Screen::Letterbox(outW, outH);
+  screen_.SetViewSize(viewRect_.w, viewRect_.h);
+  // Input arrives in window points, which differ from output pixels on high-density screens.
+  const float kx = outW > 0 ? static_cast<float>(winW) / static_cast<float>(outW) : 1.0f;
+  const float ky = outH > 0 ? static_cast<float>(winH) / static_cast<float>(outH) : 1.0f;
+  screen_.SetWindowPlacement({static_cast<float>(viewRect_.x) * kx, static_cast<float>(viewRect_.y) * ky},
+                             {static_cast<float>(viewRect_.w) * kx, static_cast<float>(viewRect_.h) * ky});
+}
+
+bool SdlWindow::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) closeRequested_ = true;
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          event.window.event == SDL_WINDOWEVENT_RESIZED))
+      UpdateView();
+    for (const auto& listener : listeners_) listener(event);
+  }
+  return !closeRequested_;
+}
+
+}  // namespace rw

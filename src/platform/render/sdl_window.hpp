@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/screen.hpp"
+
+namespace rw {
+
+struct WindowOptions {
+  int width = Screen::kReferenceWidth;
+  int height = Screen::kReferenceHeight;
+  std::string title = "ropewrap";
+  bool vsync = true;
+};
+
+// The game's desktop window: resizable, the portrait view letterboxed inside it, drawn by
+// an SDL renderer. It owns SDL's video subsystem while it lives and keeps `screen` (the
+// view's size and place in the window) up to date.
+class SdlWindow {
+ public:
+  SdlWindow(Screen& screen, const WindowOptions& options = {});
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // False when the window or its renderer could not be made; Error() says why.
+  bool Ok() const { return renderer_ != nullptr; }
+  const std::string& Error() const { return error_; }
+
+  // Handles every pending event: a close ends the run, a resize moves the view; each event
+  // then goes to the listeners (input reads finger and mouse events there). Returns false
+  // once the window has been closed.
+  bool PumpEvents();
+  bool CloseRequested() const { return closeRequested_; }
+  void RequestClose() { closeRequested_ = true; }
+
+  using EventListener = std::function<void(const SDL_Event&)>;
+  void AddEventListener(EventListener listener) { listeners_.push_back(std::move(listener)); }
+
+  SDL_Window* Window() const { return window_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  bool HasVsync() const { return vsync_; }
+  // The view inside the renderer's output, in output pixels.
+  Screen::Rect ViewRect() const { return viewRect_; }
+
+ private:
+  void UpdateView();
+
+  Screen& screen_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool videoStarted_ = false;
+  bool vsync_ = false;
+  bool closeRequested_ = false;
+  std::string error_;
+  Screen::Rect viewRect_;
+  std::vector<EventListener> listeners_;
+};
+
+}  // namespace rw

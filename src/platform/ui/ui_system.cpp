@@ -1,0 +1,164 @@
+#include "platform/ui/ui_system.hpp"
+
+#include <algorithm>
+
+#include "platform/render/camera.hpp"
+#include "platform/render/scene_walk.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/sprite_button.hpp"
+#include "platform/ui/ui_graphic.hpp"
+
+namespace rw {
+
+const Screen& UiSystem::ViewScreen() const {
+  static const Screen kReference;
+  const Screen* screen = scene_.System<Screen>();
+  return screen ? *screen : kReference;
+}
+
+std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
+  struct Found {
+    const SceneObject* object;
+    int order;
+    uint32_t sequence;
+  };
+  std::vector<Found> found;
+  uint32_t sequence = 0;
+  const Screen& screen = ViewScreen();
+  ForEachActiveObject(scene_, [&](const SceneObject& o) {
+    for (const auto& c : o.Components()) {
+      const auto* graphic = dynamic_cast<const UiGraphic*>(c.get());
+      if (!graphic || !c->Enabled() || !graphic->RaycastTarget()) continue;
+      const auto rect = graphic->ScreenRect(screen);
+      if (rect && rect->Contains(point)) {
+        found.push_back({&o, graphic->SortingOrder(), sequence});
+        break;  // one hit per object
+      }
+    }
+    ++sequence;
+  });
+  // Drawn last is on top: the highest canvas order, then the latest in scene order.
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.order != b.order ? a.order > b.order : a.sequence > b.sequence;
+  });
+  std::vector<UiHit> hits;
+  hits.reserve(found.size());
+  for (const Found& f : found) hits.push_back({f.object->Handle(), f.object->Name(), f.object->Tag()});
+  return hits;
+}
+
+Component* UiSystem::HandlerFor(const SceneObject& object) const {
+  for (const SceneObject* o = &object; o; o = o->Parent().Get()) {
+    if (auto* button = o->GetComponent<Button>(); button && button->IsActiveAndEnabled()) return button;
+    if (auto* slider = o->GetComponent<Slider>(); slider && slider->IsActiveAndEnabled()) return slider;
+  }
+  return nullptr;
+}
+
+Component* UiSystem::TopHandler(Vec2 screen) const {
+  const auto hits = RaycastAll(screen);
+  if (hits.empty()) return nullptr;
+  const SceneObject* top = hits.front().object.Get();
+  return top ? HandlerFor(*top) : nullptr;
+}
+
+SpriteButton* UiSystem::SpriteButtonAt(Vec2 screen) const {
+  const Camera* camera = Camera::Main(scene_);
+  if (!camera) return nullptr;
+  const Vec2 world = camera->ScreenToWorldPoint(Vec3(screen)).XY();
+  SpriteButton* best = nullptr;
+  int bestOrder = 0;
+  float bestZ = 0;
+  ForEachActiveObject(scene_, [&](const SceneObject& o) {
+    auto* button = o.GetComponent<SpriteButton>();
+    const auto* sprite = o.GetComponent<SpriteRenderer>();
+    if (!button || !sprite || !button->Clickable() || !sprite->Enabled() || !sprite->Contains(world)) return;
+    // The sprite drawn last wins: higher order, then nearer (smaller z), then later.
+    const int order = sprite->SortingOrder();
+    const float z = o.Position().z;
+    if (!best || order > bestOrder || (order == bestOrder && z <= bestZ)) {
+      best = button;
+      bestOrder = order;
+      bestZ = z;
+    }
+  });
+  return best;
+}
+
+void UiSystem::PointerDown(Vec2 screen) {
+  pressed_.Reset();
+  pressedSprite_ = false;
+  if (!RaycastAll(screen).empty()) {
+    // An element takes the press even when nothing on it reacts, so the world below
+    // does not see it.
+    Component* handler = TopHandler(screen);
+    if (!handler) return;
+    pressed_ = ComponentRefBase(handler->ObjectHandle(), handler);
+    if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->Draggable())
+      slider->SetValue(slider->ValueAt(screen.x, ViewScreen()));
+    return;
+  }
+  if (SpriteButton* button = SpriteButtonAt(screen)) {
+    pressed_ = ComponentRefBase(button->ObjectHandle(), button);
+    pressedSprite_ = true;
+  }
+}
+
+void UiSystem::PointerMove(Vec2 screen) {
+  if (auto* slider = dynamic_cast<Slider*>(pressed_.GetBase()); slider && slider->Draggable())
+    slider->SetValue(slider->ValueAt(screen.x, ViewScreen()));
+}
+
+void UiSystem::PointerUp(Vec2 screen) {
+  Component* pressed = pressed_.GetBase();
+  const bool sprite = pressedSprite_;
+  pressed_.Reset();
+  pressedSprite_ = false;
+  if (!pressed) return;
+  if (sprite) {
+    if (SpriteButton* button = SpriteButtonAt(screen); button == pressed && RaycastAll(screen).empty())
+      button->Click();
+    return;
+  }
+  if (auto* button = dynamic_cast<Button*>(pressed); button && TopHandler(screen) == button) button->Click();
+}
+
+void UiSystem::PointerCancel() {
+  pressed_.Reset();
+  pressedSprite_ = false;
+}
+
+std::optional<Vec2> UiSystem::ScreenCentreOf(std::string_view name, std::string* error) const {
+  auto fail = [&](std::string why) -> std::optional<Vec2> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  const std::string quoted = "'" + std::string(name) + "'";
+  // Shown objects first, so a hidden namesake does not shadow a visible one.
+  const SceneObject* target = nullptr;
+  if (name.find('/') != std::string_view::npos) {
+    target = scene_.Find(name);
+  } else {
+    ForEachActiveObject(scene_, [&](const SceneObject& o) {
+      if (!target && o.Name() == name && (o.GetComponent<RectTransform>() || o.GetComponent<SpriteButton>()))
+        target = &o;
+    });
+  }
+  if (!target) return fail("no interface element or sprite button named " + quoted + " is shown");
+  if (!target->ActiveInHierarchy()) return fail(quoted + " is hidden");
+  if (const auto* rect = target->GetComponent<RectTransform>()) return rect->ScreenRect(ViewScreen()).Centre();
+  if (const auto* sprite = target->GetComponent<SpriteRenderer>(); sprite && target->GetComponent<SpriteButton>()) {
+    const Camera* camera = Camera::Main(scene_);
+    if (!camera) return fail("no camera shows the sprite button " + quoted);
+    return camera->WorldToScreenPoint(Vec3(sprite->SpriteToWorld().Apply({0, 0}))).XY();
+  }
+  return fail(quoted + " is neither an interface element nor a sprite button");
+}
+
+}  // namespace rw

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/component.hpp"
+#include "platform/scene/math.hpp"
+
+namespace rw {
+
+class Scene;
+class Screen;
+class Button;
+class Slider;
+class SpriteButton;
+
+// One interface element under a screen position.
+struct UiHit {
+  ObjectRef object;
+  std::string name;
+  std::string tag;
+};
+
+// The interface's event system: hit tests on the canvas and the world's sprite buttons,
+// and the one pointer (the first finger, or the mouse) that presses, drags and clicks.
+// Input calls the Pointer functions with view pixels (origin top left, y down); register
+// it with scene.SetSystem<UiSystem>(&ui) so that components and input find it.
+class UiSystem {
+ public:
+  explicit UiSystem(Scene& scene) : scene_(scene) {}
+
+  // Press: the topmost interface element under the point takes it (a button, or a slider,
+  // which starts dragging); with no element there, the topmost sprite button in the world.
+  void PointerDown(Vec2 screen);
+  // Drags the pressed slider.
+  void PointerMove(Vec2 screen);
+  // Release: clicks the pressed button when the release lands on it too.
+  void PointerUp(Vec2 screen);
+  // Forgets the press without a click (a cancelled touch).
+  void PointerCancel();
+
+  // Every raycast target (image, text, slider) under the point, topmost first, with its
+  // object's name and tag.
+  std::vector<UiHit> RaycastAll(Vec2 screen) const;
+  // The topmost clickable sprite button under the point, through the main camera.
+  SpriteButton* SpriteButtonAt(Vec2 screen) const;
+
+  // Screen centre of the interface element or sprite button whose object is named `name`
+  // (or found at the path "a/b" from the roots); nullopt with a reason when there is none
+  // or it is hidden.
+  std::optional<Vec2> ScreenCentreOf(std::string_view name, std::string* error = nullptr) const;
+
+ private:
+  const Screen& ViewScreen() const;
+  // The button or slider that a press on `object` goes to: the object's or its nearest
+  // ancestor's, active and enabled.
+  Component* HandlerFor(const SceneObject& object) const;
+  Component* TopHandler(Vec2 screen) const;
+
+  Scene& scene_;
+  ComponentRefBase pressed_;  // the Button, Slider or SpriteButton being pressed
+  bool pressedSprite_ = false;
+};
+
+}  // namespace rw
