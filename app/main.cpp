@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,17 @@
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/platform_registry.hpp"
+#include "platform/host/window_host.hpp"
 #include "platform/log/log.hpp"
+#include "platform/render/image_cache.hpp"
+#include "platform/render/render_backend.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/render/sdl_renderer.hpp"
+#include "platform/render/sdl_window.hpp"
+#include "platform/render/software_renderer.hpp"
+#include "platform/render/text_rasterizer.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -53,31 +64,76 @@ int main(int argc, char** argv) {
   rw::log::OpenFile(dataDir / "ropewrap.log");
   rw::log::Info("ropewrap: data directory " + dataDir.string());
 
+  if (cl.atFrame && *cl.atFrame < 1) {
+    std::fprintf(stderr, "ropewrap: --at-frame counts frames from 1\n");
+    return 2;
+  }
+
   rw::ComponentRegistry registry;
   rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
-
   const std::filesystem::path assets = ResolveAssets(cl);
+
+  // Host systems come before the scene, whose components look them up as they are created.
+  rw::Screen screen;
+  scene.SetSystem(&screen);
+  rw::UiSystem ui(scene);
+  scene.SetSystem(&ui);
+  rw::ImageCache images(assets);
+  rw::TextRasterizer text(rw::TextRasterizer::DefaultFontPaths(assets));
+  std::unique_ptr<rw::SdlWindow> window;
+  std::unique_ptr<rw::RenderBackend> backend;
+  if (!cl.headless) {
+    window = std::make_unique<rw::SdlWindow>(screen);
+    if (!window->Ok()) {
+      rw::log::Error("ropewrap: " + window->Error() + " (--headless runs without a window)");
+      return 1;
+    }
+    backend = std::make_unique<rw::SdlRenderer>(*window);
+  } else if (!cl.screenshot.empty() || !cl.script.empty()) {
+    backend = std::make_unique<rw::SoftwareRenderer>();
+  } else {
+    backend = std::make_unique<rw::NullRenderer>();
+  }
+  rw::RenderSystem render(scene, *backend, &images, &text);
+  scene.SetSystem(&render);
+  if (!cl.screenshot.empty() && cl.atFrame) render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
+
   std::filesystem::path scenePath = cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
   if (scenePath.is_relative()) scenePath = assets / scenePath;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
-    if (!loader.LoadFile(scenePath).Ok()) return 1;
+    if (!loader.LoadFile(scenePath).Ok()) return 1;  // the loader has logged why
   } else {
     rw::log::Info("ropewrap: no main scene at " + scenePath.string() + "; running an empty scene");
   }
+  // Drawing reads what every other system left, so it runs last.
+  loop.AddSystem(render);
 
-  if (!cl.headless) rw::log::Info("ropewrap: no window host in this build yet; running headless");
-  const long frames = cl.frames ? *cl.frames : (cl.headless ? 600 : 600);
   const auto began = std::chrono::steady_clock::now();
-  rw::HeadlessHost host(loop);
-  const long ran = host.Run(frames, cl.step);
+  long ran = 0;
+  if (window) {
+    rw::WindowHost host(loop, *window, &render);
+    ran = host.Run(cl.frames ? *cl.frames : -1);
+  } else {
+    // A screenshot run ends with its picture unless told to go on.
+    const long frames = cl.frames ? *cl.frames : cl.atFrame ? *cl.atFrame : 600;
+    rw::HeadlessHost host(loop);
+    ran = host.Run(frames, cl.step);
+  }
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-  rw::log::Info("headless: ran " + std::to_string(ran) + " frames (" +
-                std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) +
-                " ms");
-  return 0;
+  rw::log::Info(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) + " frames (" +
+                std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) + " ms");
+
+  int failed = render.FailedScreenshots();
+  for (const auto& path : render.PendingScreenshots()) {
+    rw::log::Error("screenshot: the run ended before its frame; nothing was saved to " + path.string());
+    ++failed;
+  }
+  // Components see their destroy hooks while the host systems still exist.
+  for (const rw::ObjectRef& root : scene.Roots()) scene.Destroy(root);
+  return failed > 0 ? 1 : 0;
 }

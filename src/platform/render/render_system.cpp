@@ -16,14 +16,6 @@
 
 namespace rw {
 
-struct RenderSystem::Item {
-  const Drawable* drawable;
-  bool screen;
-  int order;
-  float z;
-  uint32_t sequence;  // depth-first scene order
-};
-
 RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images, TextRasterizer* text)
     : scene_(scene), backend_(backend), images_(images), text_(text) {}
 

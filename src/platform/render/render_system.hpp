@@ -12,6 +12,8 @@
 namespace rw {
 
 class Scene;
+class Camera;
+class Drawable;
 class RenderBackend;
 class ImageCache;
 class TextRasterizer;
@@ -49,9 +51,15 @@ class RenderSystem final : public FrameSystem {
   const DrawList& LastDrawList() const { return list_; }
 
  private:
-  struct Item;
+  struct Item {
+    const Drawable* drawable;
+    bool screen;
+    int order;
+    float z;
+    uint32_t sequence;  // depth-first scene order
+  };
   const Screen& ViewScreen() const;
-  void DrawDebugOverlay(DrawList& list, const class Camera* camera);
+  void DrawDebugOverlay(DrawList& list, const Camera* camera);
 
   Scene& scene_;
   RenderBackend& backend_;
