@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include "platform/log/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/tasks/task.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/sprite_button.hpp"
+#include "platform/ui/text.hpp"
+#include "ui_fixture.hpp"
+
+namespace rw {
+namespace {
+
+using test::UiFixture;
+
+std::vector<std::string> Names(const std::vector<UiHit>& hits) {
+  std::vector<std::string> names;
+  for (const auto& h : hits) names.push_back(h.name);
+  return names;
+}
+
+TEST(HitTest, AllElementsUnderThePointTopmostFirstWithTags) {
+  UiFixture f;
+  ObjectRef panel = f.ImageElement("panel", {0, 0}, {540, 960});
+  f.ButtonElement("button", {100, 100}, {200, 100});
+  ObjectRef label = f.scene.CreateObject("label", f.scene.Find("Canvas/button")->Handle());
+  auto& rect = label->AddComponent<RectTransform>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({0, 0});
+  label->AddComponent<Text>().SetText("OK");
+  ObjectRef ghost = f.ImageElement("ghost", {0, 0}, {540, 960});
+  ghost->GetComponent<Image>()->SetRaycastTarget(false);
+
+  auto hits = f.ui.RaycastAll({150, 150});
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"label", "button", "panel"}));
+  EXPECT_EQ(hits[1].tag, "UITapable");
+  EXPECT_EQ(hits[2].tag, "Untagged");
+  EXPECT_EQ(Names(f.ui.RaycastAll({400, 600})), (std::vector<std::string>{"panel"}));
+
+  panel->SetActive(false);
+  EXPECT_EQ(Names(f.ui.RaycastAll({400, 600})), std::vector<std::string>{});
+  EXPECT_TRUE(f.ui.RaycastAll({-5, 10}).empty());  // in the letterbox bar
+}
+
+TEST(HitTest, HigherCanvasOrderIsOnTop) {
+  UiFixture f;
+  ObjectRef front = f.scene.CreateObject("Front");
+  front->AddComponent<Canvas>().SetSortingOrder(10);
+  f.ImageElement("curtain", {0, 0}, {540, 960}, front);
+  f.ImageElement("hud", {0, 0}, {540, 960});  // later in the scene, but on the lower canvas
+  EXPECT_EQ(Names(f.ui.RaycastAll({10, 10})), (std::vector<std::string>{"curtain", "hud"}));
+}
+
+// A handler in the shape the game's buttons use: count, then wait.
+struct Counter {
+  int calls = 0;
+  std::function<Task<>()> Handler(int waitMs) {
+    return [this, waitMs]() -> Task<> {
+      ++calls;
+      co_await Delay(waitMs);
+    };
+  }
+};
+
+TEST(Button, ClicksWhileTheHandlerRunsAreDroppedNotQueued) {
+  UiFixture f;
+  Button& button = f.ButtonElement("skip", {100, 100}, {100, 100});
+  Counter counter;
+  button.SubscribeClick(counter.Handler(5000));
+  f.Tap({150, 150});
+  EXPECT_EQ(counter.calls, 1);  // handled at once
+  for (int i = 0; i < 60; ++i) f.Frame();  // one second later
+  f.Tap({150, 150});
+  EXPECT_EQ(counter.calls, 1);
+  for (int i = 0; i < 250; ++i) f.Frame();  // past the 5 seconds
+  EXPECT_EQ(counter.calls, 1);              // the dropped click did not wait in a queue
+  f.Tap({150, 150});
+  EXPECT_EQ(counter.calls, 2);
+}
+
+TEST(Button, ButtonsDoNotBlockEachOther) {
+  UiFixture f;
+  Button& skip = f.ButtonElement("skip", {0, 0}, {100, 100});
+  Button& hint = f.ButtonElement("hint", {200, 0}, {100, 100});
+  Counter skips, hints;
+  skip.SubscribeClick(skips.Handler(5000));
+  hint.SubscribeClick(hints.Handler(5000));
+  f.Tap({50, 50});
+  f.Frame();
+  f.Tap({250, 50});
+  EXPECT_EQ(skips.calls, 1);
+  EXPECT_EQ(hints.calls, 1);
+}
+
+TEST(Button, HandlerWithoutAWaitTakesTheNextClickAtOnce) {
+  UiFixture f;
+  Button& ok = f.ButtonElement("ok", {0, 0}, {100, 100});
+  Counter counter;
+  ok.SubscribeClick(counter.Handler(0));
+  f.Tap({50, 50});
+  f.Tap({50, 50});
+  EXPECT_EQ(counter.calls, 2);
+}
+
+TEST(Button, PressAndReleaseMustBothLandOnIt) {
+  struct Case {
+    const char* what;
+    Vec2 down, up;
+    int clicks;
+  } cases[] = {
+      {"tap on it", {50, 50}, {60, 60}, 1},
+      {"slid off before release", {50, 50}, {300, 300}, 0},
+      {"slid on from elsewhere", {300, 300}, {50, 50}, 0},
+      {"tap on its child label", {20, 20}, {20, 20}, 1},
+  };
+  for (const auto& c : cases) {
+    UiFixture f;
+    Button& b = f.ButtonElement("b", {0, 0}, {100, 100});
+    ObjectRef label = f.ImageElement("label", {10, 10}, {30, 30}, b.ObjectHandle());
+    (void)label;
+    Counter counter;
+    b.SubscribeClick(counter.Handler(0));
+    f.ui.PointerDown(c.down);
+    f.ui.PointerUp(c.up);
+    EXPECT_EQ(counter.calls, c.clicks) << c.what;
+  }
+}
+
+TEST(Button, CoveredDisabledOrHiddenButtonsIgnoreTaps) {
+  struct Case {
+    const char* what;
+    std::function<void(UiFixture&, Button&)> change;
+  } cases[] = {
+      {"an image in front", [](UiFixture& f, Button&) { f.ImageElement("cover", {0, 0}, {540, 960}); }},
+      {"component disabled", [](UiFixture&, Button& b) { b.SetEnabled(false); }},
+      {"not interactable", [](UiFixture&, Button& b) { b.SetInteractable(false); }},
+      {"object hidden", [](UiFixture&, Button& b) { b.Object().SetActive(false); }},
+  };
+  for (const auto& c : cases) {
+    UiFixture f;
+    Button& b = f.ButtonElement("b", {0, 0}, {100, 100});
+    Counter counter;
+    b.SubscribeClick(counter.Handler(0));
+    c.change(f, b);
+    f.Tap({50, 50});
+    EXPECT_EQ(counter.calls, 0) << c.what;
+  }
+}
+
+TEST(Button, SubscriptionsEndWithTheirOwnerAndCopiesStartEmpty) {
+  UiFixture f;
+  Button& b = f.ButtonElement("b", {0, 0}, {100, 100});
+  ObjectRef view = f.scene.CreateObject("view");
+  Counter counter;
+  b.SubscribeClick(counter.Handler(0), view->GetDestroyToken());
+  f.scene.Destroy(view);
+  f.Tap({50, 50});
+  EXPECT_EQ(counter.calls, 0);
+  b.SubscribeClick(counter.Handler(0));
+  ObjectRef copy = f.scene.Instantiate(b.ObjectHandle(), f.canvas);
+  EXPECT_EQ(copy->GetComponent<Button>()->Clicks().SubscriberCount(), 0u);
+}
+
+TEST(Button, DestroyingTheButtonInsideItsHandlerIsSafe) {
+  UiFixture f;
+  Button& b = f.ButtonElement("b", {0, 0}, {100, 100});
+  int after = 0;
+  ObjectRef self = b.ObjectHandle();
+  Scene* scene = &f.scene;
+  b.SubscribeClick([scene, self, &after]() -> Task<> {
+    scene->Destroy(self);
+    co_await NextFrame();
+    ++after;
+  });
+  f.Tap({50, 50});
+  f.Frame();
+  f.Frame();
+  EXPECT_EQ(after, 1);  // the handler outlives its button
+  f.Tap({50, 50});      // nothing left to hit
+}
+
+TEST(Slider, ValueRangeAndNotifications) {
+  UiFixture f;
+  ObjectRef o = f.Element("slider", {0, 0}, {200, 40});
+  auto& s = o->AddComponent<Slider>();
+  std::vector<float> seen;
+  s.SubscribeValueChanged([&seen](float v) -> Task<> {
+    seen.push_back(v);
+    co_return;
+  });
+  s.SetMaxValue(12);
+  s.SetMinValue(1);  // the value 0 is pulled up into the range
+  s.SetValue(1);     // no change: no notification
+  s.SetValue(7.8f);
+  s.SetValue(50);    // clamped
+  EXPECT_EQ(seen, (std::vector<float>{1, 7.8f, 12}));
+  s.SetWholeNumbers(true);
+  s.SetValue(3.4f);
+  EXPECT_FLOAT_EQ(s.Value(), 3);
+  s.SetValueWithoutNotify(5);
+  EXPECT_EQ(seen.back(), 3);
+}
+
+TEST(Slider, DraggingSetsTheValueAndBusyHandlersDropChanges) {
+  UiFixture f;
+  ObjectRef o = f.Element("slider", {0, 0}, {240, 40});  // handle 40 wide: travel 20..220
+  auto& s = o->AddComponent<Slider>();
+  s.SetMaxValue(10);
+  std::vector<float> seen;
+  s.SubscribeValueChanged([&seen](float v) -> Task<> {
+    seen.push_back(v);
+    co_await Delay(1000);
+  });
+  f.ui.PointerDown({120, 20});
+  EXPECT_FLOAT_EQ(s.Value(), 5);
+  f.ui.PointerMove({220, 20});  // arrives while the handler waits: dropped by the stream
+  EXPECT_FLOAT_EQ(s.Value(), 10);
+  f.ui.PointerUp({220, 20});
+  f.ui.PointerMove({20, 20});  // released: no longer dragging
+  EXPECT_FLOAT_EQ(s.Value(), 10);
+  EXPECT_EQ(seen, (std::vector<float>{5}));
+}
+
+struct WorldButtons : UiFixture {
+  WorldButtons() {
+    ObjectRef cam = scene.CreateObject("cam");
+    cam->SetTag("MainCamera");
+    cam->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+  }
+  SpriteButton& SpriteButtonAt(const std::string& name, Vec3 at, int order = 0) {
+    ObjectRef o = scene.CreateObject(name);
+    o->SetPosition(at);
+    o->AddComponent<SpriteRenderer>().SetSortingOrder(order);
+    return o->AddComponent<SpriteButton>();
+  }
+};
+
+TEST(SpriteButton, TappedThroughTheCamera) {
+  WorldButtons f;
+  SpriteButton& replay = f.SpriteButtonAt("Replay", {1, 2, 0});
+  Counter counter;
+  replay.SubscribeClick(counter.Handler(0));
+  // World (1, 2) is view (270 + 96, 480 - 192).
+  f.Tap({366, 288});
+  EXPECT_EQ(counter.calls, 1);
+  f.Tap({366 + 60, 288});  // beyond the 1-unit sprite
+  EXPECT_EQ(counter.calls, 1);
+  replay.Object().SetLocalScale({1.5f, 1.5f, 1});  // a pulsing button is hit where it is drawn
+  f.Tap({366 + 60, 288});
+  EXPECT_EQ(counter.calls, 2);
+}
+
+TEST(SpriteButton, TopmostWinsAndTheInterfaceComesFirst) {
+  WorldButtons f;
+  SpriteButton& back = f.SpriteButtonAt("back", {0, 0, 0}, 0);
+  SpriteButton& front = f.SpriteButtonAt("front", {0, 0, 0}, 3);
+  Counter backs, fronts;
+  back.SubscribeClick(backs.Handler(0));
+  front.SubscribeClick(fronts.Handler(0));
+  f.Tap({270, 480});
+  EXPECT_EQ(fronts.calls, 1);
+  EXPECT_EQ(backs.calls, 0);
+  f.ImageElement("panel", {0, 0}, {540, 960});
+  f.Tap({270, 480});
+  EXPECT_EQ(fronts.calls, 1);
+}
+
+TEST(ScreenCentre, OfElementsAndSpriteButtonsByName) {
+  WorldButtons f;
+  f.ButtonElement("StartButton", {100, 200}, {100, 50});
+  f.SpriteButtonAt("Next", {-1, -1, 0});
+  std::string error;
+  auto c = f.ui.ScreenCentreOf("StartButton", &error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_FLOAT_EQ(c->x, 150);
+  EXPECT_FLOAT_EQ(c->y, 225);
+  c = f.ui.ScreenCentreOf("Next", &error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_FLOAT_EQ(c->x, 270 - 96);
+  EXPECT_FLOAT_EQ(c->y, 480 + 96);
+  EXPECT_TRUE(f.ui.ScreenCentreOf("Canvas/StartButton"));
+
+  EXPECT_FALSE(f.ui.ScreenCentreOf("Missing", &error));
+  EXPECT_NE(error.find("'Missing'"), std::string::npos);
+  f.scene.Find("Canvas/StartButton")->SetActive(false);
+  EXPECT_FALSE(f.ui.ScreenCentreOf("StartButton", &error));
+  EXPECT_FALSE(f.ui.ScreenCentreOf("Canvas/StartButton", &error));
+  EXPECT_NE(error.find("hidden"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rw
