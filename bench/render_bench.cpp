@@ -1,0 +1,133 @@
+// One rendered frame of a stage-sized scene at 540x960 with the software renderer.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/render/camera.hpp"
+#include "platform/render/image_cache.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/render/software_renderer.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/render/text_mesh.hpp"
+#include "platform/render/text_rasterizer.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/text.hpp"
+
+namespace {
+
+// 100 obstacles and pins, 10 moving gimmicks, a 50-point rope, the hand, a caption and the
+// in-game HUD (level text and three buttons with labels).
+struct StageScene {
+  rw::Scene scene;
+  rw::Screen screen;
+  rw::ImageCache images;
+  rw::TextRasterizer text;
+  rw::SoftwareRenderer backend;
+  rw::RenderSystem render{scene, backend, &images, &text};
+
+  StageScene() {
+    scene.SetSystem(&screen);
+    rw::ObjectRef cam = scene.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->SetPosition({0, 0, -10});
+    cam->AddComponent<rw::Camera>();
+
+    rw::ObjectRef stage = scene.CreateObject("Stage");
+    for (int i = 0; i < 100; ++i) {
+      rw::ObjectRef o = scene.CreateObject("Obstacle" + std::to_string(i), stage);
+      o->SetPosition({-2.5f + static_cast<float>(i % 10) * 0.55f, -4 + static_cast<float>(i / 10) * 0.85f, 0});
+      o->SetEulerAngles({0, 0, static_cast<float>(i * 17 % 90)});
+      auto& s = o->AddComponent<rw::SpriteRenderer>();
+      s.SetSprite(rw::Sprite::Shape(i % 3 == 0 ? rw::SpriteShape::Circle : rw::SpriteShape::RoundedBox));
+      s.SetSize({0.4f, 0.3f});
+      s.SetColor({0.2f + static_cast<float>(i % 5) * 0.15f, 0.5f, 0.8f, 1});
+    }
+    for (int i = 0; i < 10; ++i) {
+      rw::ObjectRef o = scene.CreateObject("Gimmick" + std::to_string(i), stage);
+      o->SetPosition({-2 + static_cast<float>(i) * 0.45f, 3.5f, 0});
+      auto& s = o->AddComponent<rw::SpriteRenderer>();
+      s.SetSprite(rw::Sprite::Shape(i % 2 ? rw::SpriteShape::Star : rw::SpriteShape::Polygon));
+      s.SetSize({0.6f, 0.6f});
+      s.SetSortingOrder(1);
+    }
+    auto& rope = scene.CreateObject("Rope", stage)->AddComponent<rw::LineRenderer>();
+    rope.SetPositionCount(50);
+    for (int i = 0; i < 50; ++i)
+      rope.SetPosition(i, {std::sin(static_cast<float>(i) * 0.5f) * 2, -4 + static_cast<float>(i) * 0.16f, 0});
+    rope.SetStartWidth(0.08f);
+    rope.SetEndWidth(0.08f);
+    rope.SetNumCornerVertices(50);
+    rope.SetSortingOrder(2);
+    rw::ObjectRef hand = scene.CreateObject("Hand", stage);
+    hand->SetPosition({1, 3.8f, 0});
+    hand->AddComponent<rw::SpriteRenderer>().SetSprite(rw::Sprite::Shape(rw::SpriteShape::Circle));
+    auto& caption = scene.CreateObject("Caption", stage)->AddComponent<rw::TextMesh>();
+    caption.SetText("Clear!");
+
+    rw::ObjectRef canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<rw::Canvas>();
+    auto element = [&](const std::string& name, rw::Vec2 at, rw::Vec2 size) {
+      rw::ObjectRef o = scene.CreateObject(name, canvas);
+      auto& r = o->AddComponent<rw::RectTransform>();
+      r.SetAnchorMin({0, 0});
+      r.SetAnchorMax({0, 0});
+      r.SetPivot({0, 0});
+      r.SetAnchoredPosition(at);
+      r.SetSizeDelta(size);
+      return o;
+    };
+    element("LevelText", {170, 20}, {200, 50})->AddComponent<rw::Text>().SetText("LEVEL 12");
+    const char* labels[] = {"LIST", "SKIP", "HINT"};
+    for (int i = 0; i < 3; ++i) {
+      rw::ObjectRef b = element(labels[i], {20 + static_cast<float>(i) * 180, 860}, {140, 70});
+      b->AddComponent<rw::Image>().SetSprite(rw::Sprite::Shape(rw::SpriteShape::RoundedBox));
+      b->AddComponent<rw::Button>();
+      element(std::string(labels[i]) + "Label", {20 + static_cast<float>(i) * 180, 860}, {140, 70})
+          ->AddComponent<rw::Text>()
+          .SetText(labels[i]);
+    }
+  }
+};
+
+// The scene walk and tessellation into the draw list.
+void BM_BuildDrawList(benchmark::State& state) {
+  StageScene s;
+  rw::DrawList list;
+  for (auto _ : state) {
+    s.render.BuildDrawList(list);
+    benchmark::DoNotOptimize(list.TriangleCount());
+  }
+  state.counters["triangles"] = static_cast<double>(list.TriangleCount());
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+// Rasterising that list into the 540x960 buffer.
+void BM_SoftwareRaster(benchmark::State& state) {
+  StageScene s;
+  rw::DrawList list;
+  s.render.BuildDrawList(list);
+  for (auto _ : state) {
+    s.backend.Draw(list);
+    benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
+  }
+}
+BENCHMARK(BM_SoftwareRaster)->Unit(benchmark::kMicrosecond);
+
+// One whole rendered frame: walk, tessellate, rasterise.
+void BM_RenderFrame540x960(benchmark::State& state) {
+  StageScene s;
+  for (auto _ : state) {
+    s.render.LateFrame();
+    benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
+  }
+}
+BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
