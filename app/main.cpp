@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   rw::FrameLoop loop(scene);
 
   const std::filesystem::path assets = ResolveAssets(cl);
-  std::filesystem::path scenePath = cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
+  std::filesystem::path scenePath =
+      cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
   if (scenePath.is_relative()) scenePath = assets / scenePath;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   rw::HeadlessHost host(loop);
   const long ran = host.Run(frames, cl.step);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - began);
   rw::log::Info("headless: ran " + std::to_string(ran) + " frames (" +
                 std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) +
                 " ms");

@@ -2,6 +2,8 @@
 
 namespace rw::game {
 
-void RegisterGameComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterGameComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace rw::game

@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Syntax", "{\n  \"name\": \"Stage\",\n  \"tag\" \"x\"\n}",
                 "test.json: syntax error at line 3, column 11: syntax error while parsing object "
                 "separator - unexpected string literal; expected ':'"},
-        BadFile{"UnknownComponent",
-                R"({"name": "Stage", "children": [{"name": "Pin", "components": [{"type": "Magnet"}]}]})",
-                "test.json: object 'Stage/Pin': field 'Magnet': unknown component type"},
+        BadFile{
+            "UnknownComponent",
+            R"({"name": "Stage", "children": [{"name": "Pin", "components": [{"type": "Magnet"}]}]})",
+            "test.json: object 'Stage/Pin': field 'Magnet': unknown component type"},
         BadFile{"UnknownField",
                 R"({"name": "Stage", "components": [{"type": "Everything", "_sped": 2}]})",
                 "test.json: object 'Stage': field 'Everything._sped': unknown field"},
@@ -130,18 +131,21 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"name": "Stage", "components": [{"type": "Everything", "_count": 1.5}]})",
                 "test.json: object 'Stage': field 'Everything._count': expected a whole number, "
                 "got the number 1.5"},
-        BadFile{"WrongTypeInList",
-                R"({"name": "Stage", "components": [{"type": "Everything", "_waypoints": [{"_offset": [1]}]}]})",
-                "test.json: object 'Stage': field 'Everything._waypoints[0]._offset': expected a "
-                "list of 2 numbers, got a list"},
-        BadFile{"BadEnum",
-                R"({"name": "Stage", "components": [{"type": "Everything", "_mode": "Spin"}]})",
-                "test.json: object 'Stage': field 'Everything._mode': expected one of Slide, Swing, "
-                "got the text \"Spin\""},
-        BadFile{"ReferenceLeadsNowhere",
-                R"({"name": "Stage", "components": [{"type": "Everything", "_other": "Stage/Hand"}]})",
-                "test.json: object 'Stage': field 'Everything._other': the reference 'Stage/Hand' "
-                "leads nowhere"},
+        BadFile{
+            "WrongTypeInList",
+            R"({"name": "Stage", "components": [{"type": "Everything", "_waypoints": [{"_offset": [1]}]}]})",
+            "test.json: object 'Stage': field 'Everything._waypoints[0]._offset': expected a "
+            "list of 2 numbers, got a list"},
+        BadFile{
+            "BadEnum",
+            R"({"name": "Stage", "components": [{"type": "Everything", "_mode": "Spin"}]})",
+            "test.json: object 'Stage': field 'Everything._mode': expected one of Slide, Swing, "
+            "got the text \"Spin\""},
+        BadFile{
+            "ReferenceLeadsNowhere",
+            R"({"name": "Stage", "components": [{"type": "Everything", "_other": "Stage/Hand"}]})",
+            "test.json: object 'Stage': field 'Everything._other': the reference 'Stage/Hand' "
+            "leads nowhere"},
         BadFile{"ReferenceWithoutTheComponent",
                 R"({"name": "Stage", "components": [{"type": "Everything", "_probe": "Stage"}]})",
                 "test.json: object 'Stage': field 'Everything._probe': the object 'Stage' has no "
@@ -149,14 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"DuplicateSibling",
                 R"({"name": "Stage", "children": [{"name": "Pin"}, {"name": "Pin"}]})",
                 "test.json: object 'Stage/Pin': field 'name': duplicate name among siblings"},
-        BadFile{"DuplicateInStage",
-                R"({"name": "Stage", "children": [{"name": "A", "children": [{"name": "Pin"}]}, {"name": "Pin"}]})",
-                "test.json: object 'Stage/Pin': field 'name': duplicate name; names must be unique "
-                "in this file"},
-        BadFile{"MissingTemplate",
-                R"({"name": "Stage", "components": [{"type": "Everything", "_other": {"template": "nope.json"}}]})",
-                "test.json: object 'Stage': field 'Everything._other': template 'nope.json' did not "
-                "load (nope.json: cannot be read)"}),
+        BadFile{
+            "DuplicateInStage",
+            R"({"name": "Stage", "children": [{"name": "A", "children": [{"name": "Pin"}]}, {"name": "Pin"}]})",
+            "test.json: object 'Stage/Pin': field 'name': duplicate name; names must be unique "
+            "in this file"},
+        BadFile{
+            "MissingTemplate",
+            R"({"name": "Stage", "components": [{"type": "Everything", "_other": {"template": "nope.json"}}]})",
+            "test.json: object 'Stage': field 'Everything._other': template 'nope.json' did not "
+            "load (nope.json: cannot be read)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace rw {
 namespace {
 
-using ::testing::ElementsAre;
 using test::Everything;
 using test::Probe;
+using ::testing::ElementsAre;
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -146,8 +146,8 @@ TEST(SceneObjects, DestroyAtEndOfFrameWaitsForTheFrameToEnd) {
   EXPECT_TRUE(o);
   loop.Step(kFrame);
   EXPECT_FALSE(o);
-  EXPECT_THAT(journal, ElementsAre("p:awake", "p:enable", "p:start", "p:update", "p:disable",
-                                   "p:destroy"));
+  EXPECT_THAT(journal,
+              ElementsAre("p:awake", "p:enable", "p:start", "p:update", "p:disable", "p:destroy"));
 }
 
 // Destroys its own object from inside Update: the component must be able to return.

@@ -163,7 +163,9 @@ Task<int> Answer() {
   co_return 42;
 }
 
-Task<> UseAnswer(int& out) { out = co_await Answer(); }
+Task<> UseAnswer(int& out) {
+  out = co_await Answer();
+}
 
 Task<> Throws() {
   co_await NextFrame();
@@ -250,7 +252,8 @@ TEST_F(Tasks, DelayedCallsFromAnotherThreadRunOnTheMainThreadAfterTheirDelay) {
 TEST_F(Tasks, DelayedCallOfADestroyedOwnerIsDropped) {
   int calls = 0;
   ObjectRef owner = scene.CreateObject("owner");
-  scene.Delayed().Post(0, "call", [&] { ++calls; }, owner);
+  scene.Delayed().Post(
+      0, "call", [&] { ++calls; }, owner);
   scene.Destroy(owner);
   Frames(2);
   EXPECT_EQ(calls, 0);

@@ -67,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Tweens, KilledTweenStopsWhereItIsAndDoesNotComplete) {
   bool completed = false;
-  TweenHandle h =
-      scene.Tweens().Move(o, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+  TweenHandle h = scene.Tweens().Move(o, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+    completed = true;
+  });
   Frames(3);
   h.Kill();
   Frames(10);
