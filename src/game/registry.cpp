@@ -1,9 +1,11 @@
 #include "game/registry.hpp"
 
+#include "game/haptics/register.hpp"
+
 namespace rw::game {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
-  (void)registry;
+  RegisterHapticsComponents(registry);
 }
 
 }  // namespace rw::game
