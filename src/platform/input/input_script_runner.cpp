@@ -43,7 +43,7 @@ void InputScriptRunner::BeginFrame() {
 }
 
 void InputScriptRunner::RunCommands() {
-  if (next_ >= script_.commands.size()) Finish("ran to its end");
+  if (next_ >= script_.commands.size() && !finished_) Finish("ran to its end");  // empty script
   while (!finished_ && state_ == State::Ready)
     if (Execute(script_.commands[next_])) return;
 }
