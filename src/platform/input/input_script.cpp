@@ -12,22 +12,22 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-struct CommandSpec {
+struct CommandForm {
   std::string_view word;
   Kind kind;
   std::string_view usage;
 };
 
 constexpr std::array kCommands{
-    CommandSpec{"wait", Kind::Wait, "wait SECONDS"},
-    CommandSpec{"frames", Kind::Frames, "frames N"},
-    CommandSpec{"down", Kind::Down, "down X Y"},
-    CommandSpec{"move", Kind::Move, "move X Y"},
-    CommandSpec{"drag", Kind::Drag, "drag X Y SECONDS"},
-    CommandSpec{"up", Kind::Up, "up"},
-    CommandSpec{"tap", Kind::Tap, "tap NAME"},
-    CommandSpec{"screenshot", Kind::Screenshot, "screenshot FILE"},
-    CommandSpec{"quit", Kind::Quit, "quit"},
+    CommandForm{"wait", Kind::Wait, "wait SECONDS"},
+    CommandForm{"frames", Kind::Frames, "frames N"},
+    CommandForm{"down", Kind::Down, "down X Y"},
+    CommandForm{"move", Kind::Move, "move X Y"},
+    CommandForm{"drag", Kind::Drag, "drag X Y SECONDS"},
+    CommandForm{"up", Kind::Up, "up"},
+    CommandForm{"tap", Kind::Tap, "tap NAME"},
+    CommandForm{"screenshot", Kind::Screenshot, "screenshot FILE"},
+    CommandForm{"quit", Kind::Quit, "quit"},
 };
 
 bool IsSpace(char c) {
@@ -71,18 +71,18 @@ bool ParseCount(std::string_view word, long& out) {
 }
 
 // Parses the arguments of one command; returns what is wrong, empty when nothing is.
-std::string ParseArguments(const CommandSpec& spec, std::string_view rest, ScriptCommand& cmd) {
-  const std::string usage = "(" + std::string(spec.usage) + ")";
-  if (spec.kind == Kind::Tap || spec.kind == Kind::Screenshot) {
+std::string ParseArguments(const CommandForm& form, std::string_view rest, ScriptCommand& cmd) {
+  const std::string usage = "(" + std::string(form.usage) + ")";
+  if (form.kind == Kind::Tap || form.kind == Kind::Screenshot) {
     if (rest.empty())
-      return std::string(spec.word) + " needs " +
-             (spec.kind == Kind::Tap ? "the name of a scene object " : "a file name ") + usage;
+      return std::string(form.word) + " needs " +
+             (form.kind == Kind::Tap ? "the name of a scene object " : "a file name ") + usage;
     cmd.text = std::string(rest);
     return {};
   }
   const std::vector<std::string_view> args = Words(rest);
   size_t wanted = 0;
-  switch (spec.kind) {
+  switch (form.kind) {
     case Kind::Wait:
     case Kind::Frames:
       wanted = 1;
@@ -98,12 +98,12 @@ std::string ParseArguments(const CommandSpec& spec, std::string_view rest, Scrip
       break;
   }
   if (args.size() != wanted) {
-    if (wanted == 0) return std::string(spec.word) + " takes no arguments";
-    return std::string(spec.word) + " needs " + std::to_string(wanted) +
+    if (wanted == 0) return std::string(form.word) + " takes no arguments";
+    return std::string(form.word) + " needs " + std::to_string(wanted) +
            (wanted == 1 ? " argument " : " arguments ") + usage + ", got " +
            std::to_string(args.size());
   }
-  if (spec.kind == Kind::Frames) {
+  if (form.kind == Kind::Frames) {
     if (!ParseCount(args[0], cmd.frames))
       return "frames needs a whole number of 0 or more, not '" + std::string(args[0]) + "'";
     return {};
@@ -111,14 +111,14 @@ std::string ParseArguments(const CommandSpec& spec, std::string_view rest, Scrip
   std::array<double, 3> values{};
   for (size_t i = 0; i < args.size(); ++i)
     if (!ParseNumber(args[i], values[i]))
-      return std::string(spec.word) + ": '" + std::string(args[i]) + "' is not a number " + usage;
-  if (spec.kind == Kind::Wait || spec.kind == Kind::Drag) {
+      return std::string(form.word) + ": '" + std::string(args[i]) + "' is not a number " + usage;
+  if (form.kind == Kind::Wait || form.kind == Kind::Drag) {
     cmd.seconds = values[wanted - 1];
     if (cmd.seconds < 0)
-      return std::string(spec.word) + " needs seconds of 0 or more, not '" +
+      return std::string(form.word) + " needs seconds of 0 or more, not '" +
              std::string(args[wanted - 1]) + "'";
   }
-  if (spec.kind != Kind::Wait)
+  if (form.kind != Kind::Wait)
     cmd.point = {static_cast<float>(values[0]), static_cast<float>(values[1])};
   return {};
 }
@@ -170,19 +170,19 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string n
     size_t wordEnd = 0;
     while (wordEnd < line.size() && !IsSpace(line[wordEnd])) ++wordEnd;
     const std::string_view word = line.substr(0, wordEnd);
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& s : kCommands)
-      if (s.word == word) spec = &s;
-    if (!spec) {
+    const CommandForm* form = nullptr;
+    for (const CommandForm& s : kCommands)
+      if (s.word == word) form = &s;
+    if (!form) {
       std::string known;
-      for (const CommandSpec& s : kCommands)
+      for (const CommandForm& s : kCommands)
         known += (known.empty() ? "" : ", ") + std::string(s.word);
       return fail("unknown command '" + std::string(word) + "' (commands: " + known + ")");
     }
     ScriptCommand cmd;
-    cmd.kind = spec->kind;
+    cmd.kind = form->kind;
     cmd.line = lineNumber;
-    if (std::string what = ParseArguments(*spec, Trim(line.substr(wordEnd)), cmd); !what.empty())
+    if (std::string what = ParseArguments(*form, Trim(line.substr(wordEnd)), cmd); !what.empty())
       return fail(what);
     if (std::string what = CheckHeld(cmd.kind, held); !what.empty()) return fail(what);
     script.commands.push_back(std::move(cmd));
