@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
 
   // The window host, once it exists, runs here instead: it passes every polled SDL event to
-  // input.HandleSdlEvent (and its size to input.SetScreenSize), and closes when
+  // input.HandleSdlEvent (and its canvas size to input.SetScreenSize), and closes when
   // scriptRunner->QuitRequested(); a script that ran to its end leaves the window open.
   if (!cl.headless) rw::log::Info("ropewrap: no window host in this build yet; running headless");
   // With a script the run lasts until it ends or quits, unless --frames stops it sooner.
@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
   rw::log::Info("headless: ran " + std::to_string(ran) + " frames (" +
                 std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) +
                 " ms");
+  if (scriptRunner && !scriptRunner->Finished())
+    rw::log::Info("ropewrap: --frames ended the run before the input script did");
   if (scriptRunner && scriptRunner->Failed()) return 1;
   return 0;
 }
