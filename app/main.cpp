@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/platform_registry.hpp"
+#include "platform/input/input_script.hpp"
+#include "platform/input/input_script_runner.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -53,11 +57,32 @@ int main(int argc, char** argv) {
   rw::log::OpenFile(dataDir / "ropewrap.log");
   rw::log::Info("ropewrap: data directory " + dataDir.string());
 
+  // A bad script is reported before anything is loaded.
+  std::optional<rw::InputScript> inputScript;
+  if (!cl.script.empty()) {
+    inputScript = rw::LoadInputScript(cl.script, error);
+    if (!inputScript) {
+      rw::log::Error("input script " + error);
+      return 1;
+    }
+  }
+
   rw::ComponentRegistry registry;
   rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
+  rw::InputSystem input;
+  scene.SetSystem<rw::InputSystem>(&input);
+  // The script plays before the input system so that its events land in the same frame.
+  std::optional<rw::InputScriptRunner> scriptRunner;
+  if (inputScript) {
+    scriptRunner.emplace(scene, input, std::move(*inputScript));
+    // To wire once they exist: the main camera (SetScreenMapper), the interface and sprite
+    // button lookup (SetTapResolver) and the renderer's frame saving (SetScreenshotTaker).
+    loop.AddSystem(*scriptRunner);
+  }
+  loop.AddSystem(input);
 
   const std::filesystem::path assets = ResolveAssets(cl);
   std::filesystem::path scenePath =
@@ -70,15 +95,23 @@ int main(int argc, char** argv) {
     rw::log::Info("ropewrap: no main scene at " + scenePath.string() + "; running an empty scene");
   }
 
+  // The window host, once it exists, runs here instead: it passes every polled SDL event to
+  // input.HandleSdlEvent (and its canvas size to input.SetScreenSize), and closes when
+  // scriptRunner->QuitRequested(); a script that ran to its end leaves the window open.
   if (!cl.headless) rw::log::Info("ropewrap: no window host in this build yet; running headless");
-  const long frames = cl.frames ? *cl.frames : (cl.headless ? 600 : 600);
+  // With a script the run lasts until it ends or quits, unless --frames stops it sooner.
+  const long frames = cl.frames ? *cl.frames : (scriptRunner ? -1 : 600);
   const auto began = std::chrono::steady_clock::now();
   rw::HeadlessHost host(loop);
-  const long ran = host.Run(frames, cl.step);
+  const long ran =
+      host.Run(frames, cl.step, [&] { return scriptRunner && scriptRunner->Finished(); });
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - began);
   rw::log::Info("headless: ran " + std::to_string(ran) + " frames (" +
                 std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) +
                 " ms");
+  if (scriptRunner && !scriptRunner->Finished())
+    rw::log::Info("ropewrap: --frames ended the run before the input script did");
+  if (scriptRunner && scriptRunner->Failed()) return 1;
   return 0;
 }
