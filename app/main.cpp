@@ -15,6 +15,7 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/store/preference_store.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -56,11 +57,15 @@ int main(int argc, char** argv) {
   rw::ComponentRegistry registry;
   rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
+  // Declared before the scene so it outlives it and writes what is pending at quit.
+  rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
+  scene.SetSystem<rw::PreferenceStore>(&store);
 
   const std::filesystem::path assets = ResolveAssets(cl);
-  std::filesystem::path scenePath = cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
+  std::filesystem::path scenePath =
+      cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
   if (scenePath.is_relative()) scenePath = assets / scenePath;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
@@ -72,10 +77,12 @@ int main(int argc, char** argv) {
   if (!cl.headless) rw::log::Info("ropewrap: no window host in this build yet; running headless");
   const long frames = cl.frames ? *cl.frames : (cl.headless ? 600 : 600);
   const auto began = std::chrono::steady_clock::now();
+  // Last, so it writes what every other system of the frame has changed.
+  loop.AddSystem(store);
   rw::HeadlessHost host(loop);
   const long ran = host.Run(frames, cl.step);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - began);
   rw::log::Info("headless: ran " + std::to_string(ran) + " frames (" +
                 std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) +
                 " ms");
