@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <system_error>
 
@@ -70,7 +71,16 @@ bool CheckWhole(sqlite3* db, std::string& error) {
   }
   const std::string verdict = ColumnText(check.get(), 0);
   if (verdict == "ok") return true;
-  error = "damaged: " + verdict;
+  // The verdict lists every fault over many lines; the first one is enough for the log.
+  std::string first;
+  size_t start = 0;
+  while (start < verdict.size()) {
+    const size_t end = std::min(verdict.find('\n', start), verdict.size());
+    first = verdict.substr(start, end - start);
+    if (!first.starts_with("***")) break;
+    start = end + 1;
+  }
+  error = "database disk image is malformed: " + first;
   return false;
 }
 
