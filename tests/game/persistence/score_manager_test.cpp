@@ -10,6 +10,7 @@
 #include "game/persistence/build_keys.hpp"
 #include "game/persistence/encrypted_player_prefs.hpp"
 #include "game/persistence/encrypter.hpp"
+#include "game/registry.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
@@ -163,6 +164,12 @@ TEST(ScoreManagerWithoutStore, ReadsAsAFirstRunAndSaysSoOnce) {
   score.Save();
   EXPECT_EQ(score.StageLv, 1);
   EXPECT_EQ(capture.Errors().size(), 1u);
+}
+
+TEST(ScoreManagerRegistry, TheMainSceneFileMayNameIt) {
+  ComponentRegistry registry;
+  RegisterGameComponents(registry);
+  EXPECT_EQ(registry.Create("ScoreManager")->TypeName(), "ScoreManager");
 }
 
 }  // namespace
