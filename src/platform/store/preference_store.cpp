@@ -34,7 +34,7 @@ void PreferenceStore::Open() {
   const auto aside = MoveAside(file_, moveError);
   if (!aside) {
     log::Error(what + " and cannot move it aside (" + moveError +
-               "); it is left untouched and progress is kept in memory for this run only");
+               "); progress is kept in memory for this run only");
     return;
   }
   database_ = PrefsDatabase::Open(file_, entries_, reason);

@@ -193,7 +193,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     std::filesystem::rename(companion, companionTarget, ec);
     // A fresh database beside a stale journal could have that journal played into it.
     if (ec) {
-      error = "moved to " + target.string() + " but not its " + suffix + " file: " + ec.message();
+      error = "its " + std::string(suffix) + " file cannot be moved: " + ec.message();
+      std::filesystem::rename(target, file, ec);  // keep the two together where they were
       return std::nullopt;
     }
   }

@@ -169,7 +169,9 @@ TEST(ScoreManagerWithoutStore, ReadsAsAFirstRunAndSaysSoOnce) {
 TEST(ScoreManagerRegistry, TheMainSceneFileMayNameIt) {
   ComponentRegistry registry;
   RegisterGameComponents(registry);
-  EXPECT_EQ(registry.Create("ScoreManager")->TypeName(), "ScoreManager");
+  const auto component = registry.Create("ScoreManager");
+  ASSERT_TRUE(component);
+  EXPECT_EQ(component->TypeName(), "ScoreManager");
 }
 
 }  // namespace
