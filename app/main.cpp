@@ -19,6 +19,7 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/store/preference_store.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   rw::ComponentRegistry registry;
   rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
+  // Declared before the scene so it outlives it and writes what is pending at quit.
+  rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
   rw::InputSystem input;
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     loop.AddSystem(*scriptRunner);
   }
   loop.AddSystem(input);
+  scene.SetSystem<rw::PreferenceStore>(&store);
 
   const std::filesystem::path assets = ResolveAssets(cl);
   std::filesystem::path scenePath =
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
   // With a script the run lasts until it ends or quits, unless --frames stops it sooner.
   const long frames = cl.frames ? *cl.frames : (scriptRunner ? -1 : 600);
   const auto began = std::chrono::steady_clock::now();
+  // Last, so it writes what every other system of the frame has changed.
+  loop.AddSystem(store);
   rw::HeadlessHost host(loop);
   const long ran =
       host.Run(frames, cl.step, [&] { return scriptRunner && scriptRunner->Finished(); });

@@ -1,4 +1,4 @@
-#include "game/haptics/register.hpp"
+#include "game/haptics/haptics_registry.hpp"
 
 #include "game/haptics/move_vibration_manager.hpp"
 
