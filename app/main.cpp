@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,13 @@
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
+#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/platform_registry.hpp"
+#include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/host/window_host.hpp"
+#include "platform/input/input_script.hpp"
+#include "platform/input/input_script_runner.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/render_backend.hpp"
@@ -22,10 +28,11 @@
 #include "platform/render/sdl_window.hpp"
 #include "platform/render/software_renderer.hpp"
 #include "platform/render/text_rasterizer.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/store/preference_store.hpp"
+#include "platform/ui/ui_system.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -69,20 +76,28 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A bad script is reported before anything is loaded.
+  std::optional<rw::InputScript> inputScript;
+  if (!cl.script.empty()) {
+    inputScript = rw::LoadInputScript(cl.script, error);
+    if (!inputScript) {
+      rw::log::Error("input script " + error);
+      return 1;
+    }
+  }
+
   rw::ComponentRegistry registry;
   rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
+  // Declared before the scene so it outlives it and writes what is pending at quit.
+  rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
   const std::filesystem::path assets = ResolveAssets(cl);
 
-  // Host systems come before the scene, whose components look them up as they are created.
+  // The view, the window and the renderer come first: the scene's components look them up.
   rw::Screen screen;
   scene.SetSystem(&screen);
-  rw::UiSystem ui(scene);
-  scene.SetSystem(&ui);
-  rw::ImageCache images(assets);
-  rw::TextRasterizer text(rw::TextRasterizer::DefaultFontPaths(assets));
   std::unique_ptr<rw::SdlWindow> window;
   std::unique_ptr<rw::RenderBackend> backend;
   if (!cl.headless) {
@@ -93,47 +108,87 @@ int main(int argc, char** argv) {
     }
     backend = std::make_unique<rw::SdlRenderer>(*window);
   } else if (!cl.screenshot.empty() || !cl.script.empty()) {
-    backend = std::make_unique<rw::SoftwareRenderer>();
+    backend = std::make_unique<rw::SoftwareRenderer>();  // a headless run that saves frames
   } else {
     backend = std::make_unique<rw::NullRenderer>();
   }
+  rw::ImageCache images(assets);
+  rw::TextRasterizer text(rw::TextRasterizer::DefaultFontPaths(assets));
   rw::RenderSystem render(scene, *backend, &images, &text);
   scene.SetSystem(&render);
-  if (!cl.screenshot.empty() && cl.atFrame) render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
+  if (!cl.screenshot.empty() && cl.atFrame)
+    render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
+  rw::UiSystem ui(scene);
+  scene.SetSystem(&ui);
 
-  std::filesystem::path scenePath = cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
+  rw::InputSystem input;
+  scene.SetSystem<rw::InputSystem>(&input);
+  if (window) {
+    window->AddEventListener([&](const SDL_Event& event) {
+      input.SetScreenSize(screen.Size());
+      input.HandleSdlEvent(event);
+    });
+  }
+  rw::CameraScreenMapper cameraMapper(scene);
+  // The script plays before the input system so that its events land in the same frame.
+  std::optional<rw::InputScriptRunner> scriptRunner;
+  if (inputScript) {
+    scriptRunner.emplace(scene, input, std::move(*inputScript));
+    scriptRunner->SetScreenMapper(&cameraMapper);
+    scriptRunner->SetTapResolver([&ui](std::string_view name) { return ui.ScreenCentreOf(name); });
+    // Saved once this frame is drawn; a failure is logged and fails the run.
+    scriptRunner->SetScreenshotTaker([&render](const std::filesystem::path& file, std::string&) {
+      render.RequestScreenshot(file);
+      return true;
+    });
+    loop.AddSystem(*scriptRunner);
+  }
+  loop.AddSystem(input);
+  rw::UiPointerBridge uiPointer(input, ui);
+  loop.AddSystem(uiPointer);
+  scene.SetSystem<rw::PreferenceStore>(&store);
+
+  std::filesystem::path scenePath =
+      cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
   if (scenePath.is_relative()) scenePath = assets / scenePath;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
-    if (!loader.LoadFile(scenePath).Ok()) return 1;  // the loader has logged why
+    if (!loader.LoadFile(scenePath).Ok()) return 1;
   } else {
     rw::log::Info("ropewrap: no main scene at " + scenePath.string() + "; running an empty scene");
   }
-  // Drawing reads what every other system left, so it runs last.
-  loop.AddSystem(render);
 
   const auto began = std::chrono::steady_clock::now();
+  // Drawing reads what the frame's logic left; the store writes what every system changed.
+  loop.AddSystem(render);
+  loop.AddSystem(store);
   long ran = 0;
   if (window) {
+    // A script that ran to its end leaves the window open; quit or a failure closes it.
     rw::WindowHost host(loop, *window, &render);
-    ran = host.Run(cl.frames ? *cl.frames : -1);
+    ran = host.Run(cl.frames ? *cl.frames : -1,
+                   [&] { return scriptRunner && (scriptRunner->QuitRequested() || scriptRunner->Failed()); });
   } else {
-    // A screenshot run ends with its picture unless told to go on.
-    const long frames = cl.frames ? *cl.frames : cl.atFrame ? *cl.atFrame : 600;
+    // With a script the run lasts until it ends or quits, and a screenshot run until its
+    // picture, unless --frames says otherwise.
+    const long frames = cl.frames ? *cl.frames : scriptRunner ? -1 : cl.atFrame ? *cl.atFrame : 600;
     rw::HeadlessHost host(loop);
-    ran = host.Run(frames, cl.step);
+    ran = host.Run(frames, cl.step, [&] { return scriptRunner && scriptRunner->Finished(); });
   }
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - began);
   rw::log::Info(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) + " frames (" +
                 std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) + " ms");
+  if (scriptRunner && !scriptRunner->Finished())
+    rw::log::Info("ropewrap: --frames ended the run before the input script did");
 
-  int failed = render.FailedScreenshots();
+  int failedShots = render.FailedScreenshots();
   for (const auto& path : render.PendingScreenshots()) {
     rw::log::Error("screenshot: the run ended before its frame; nothing was saved to " + path.string());
-    ++failed;
+    ++failedShots;
   }
   // Components see their destroy hooks while the host systems still exist.
   for (const rw::ObjectRef& root : scene.Roots()) scene.Destroy(root);
-  return failed > 0 ? 1 : 0;
+  if (scriptRunner && scriptRunner->Failed()) return 1;
+  return failedShots > 0 ? 1 : 0;
 }

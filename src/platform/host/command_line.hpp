@@ -13,8 +13,8 @@ struct CommandLine {
   double step = 1.0 / 60.0;    // headless frame step, seconds
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
-  std::filesystem::path scene;     // main scene file, relative to the assets when not absolute
-  std::filesystem::path script;    // input script
+  std::filesystem::path scene;   // main scene file, relative to the assets when not absolute
+  std::filesystem::path script;  // input script
   std::filesystem::path screenshot;
   std::optional<long> atFrame;     // frame of the screenshot
   std::filesystem::path services;  // settings of the local services
@@ -23,7 +23,8 @@ struct CommandLine {
 
 // Parses the arguments after the program name; on a bad argument returns nullopt and sets
 // `error` to one line that says what is wrong.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 
 std::string CommandLineUsage();
 

@@ -6,7 +6,9 @@
 
 namespace rw {
 
-void FrameLoop::RemoveSystem(FrameSystem& system) { std::erase(systems_, &system); }
+void FrameLoop::RemoveSystem(FrameSystem& system) {
+  std::erase(systems_, &system);
+}
 
 void FrameLoop::Step(float deltaTime) {
   scene_.BeginFrame(deltaTime);

@@ -66,8 +66,12 @@ void Write(Level level, std::string_view line) {
   for (auto& sink : targets) sink->Write(level, line);
 }
 
-void Info(std::string_view line) { Write(Level::Info, line); }
-void Error(std::string_view line) { Write(Level::Error, line); }
+void Info(std::string_view line) {
+  Write(Level::Info, line);
+}
+void Error(std::string_view line) {
+  Write(Level::Error, line);
+}
 
 void AddSink(std::shared_ptr<Sink> sink) {
   Registry& reg = TheRegistry();
@@ -145,7 +149,9 @@ std::vector<std::string> Capture::Errors() const {
   return out;
 }
 
-bool Capture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Capture::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 size_t Capture::Count(std::string_view text) const {
   auto lines = Lines();

@@ -1,5 +1,7 @@
 #include "platform/render/sdl_window.hpp"
 
+#include <cmath>
+
 #include "platform/log/log.hpp"
 
 namespace rw {
@@ -55,6 +57,36 @@ void SdlWindow::UpdateView() {
                              {static_cast<float>(viewRect_.w) * kx, static_cast<float>(viewRect_.h) * ky});
 }
 
+void SdlWindow::MapToView(SDL_Event& event) const {
+  auto point = [&](int& x, int& y) {
+    const Vec2 v = screen_.WindowToView({static_cast<float>(x), static_cast<float>(y)});
+    x = static_cast<int>(std::lround(v.x));
+    y = static_cast<int>(std::lround(v.y));
+  };
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      point(event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      point(event.motion.x, event.motion.y);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int winW = 1, winH = 1;
+      SDL_GetWindowSize(window_, &winW, &winH);
+      const Vec2 v = screen_.WindowToView({event.tfinger.x * static_cast<float>(winW),
+                                           event.tfinger.y * static_cast<float>(winH)});
+      event.tfinger.x = v.x / static_cast<float>(screen_.Width());
+      event.tfinger.y = v.y / static_cast<float>(screen_.Height());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 bool SdlWindow::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -62,6 +94,7 @@ bool SdlWindow::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           event.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateView();
+    MapToView(event);
     for (const auto& listener : listeners_) listener(event);
   }
   return !closeRequested_;

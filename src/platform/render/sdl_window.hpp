@@ -32,8 +32,10 @@ class SdlWindow {
   const std::string& Error() const { return error_; }
 
   // Handles every pending event: a close ends the run, a resize moves the view; each event
-  // then goes to the listeners (input reads finger and mouse events there). Returns false
-  // once the window has been closed.
+  // then goes to the listeners (input reads finger and mouse events there) with its pointer
+  // position moved into the view: mouse positions in view pixels, finger positions as
+  // fractions of the view (outside 0..1 over the letterbox bars). Returns false once the
+  // window has been closed.
   bool PumpEvents();
   bool CloseRequested() const { return closeRequested_; }
   void RequestClose() { closeRequested_ = true; }
@@ -49,6 +51,7 @@ class SdlWindow {
 
  private:
   void UpdateView();
+  void MapToView(SDL_Event& event) const;
 
   Screen& screen_;
   SDL_Window* window_ = nullptr;

@@ -13,9 +13,9 @@ namespace rw {
 // What a contact or sensor hook learns about the other side. The pointers are valid for the
 // duration of the call only.
 struct ContactInfo {
-  ObjectRef other;                    // the other collider's scene object
-  Component* otherCollider = nullptr; // the other collider component
-  Component* ownCollider = nullptr;   // this object's collider that touches
+  ObjectRef other;                     // the other collider's scene object
+  Component* otherCollider = nullptr;  // the other collider component
+  Component* ownCollider = nullptr;    // this object's collider that touches
   std::string_view otherName;
   std::string_view otherTag;
   Vec2 point;   // a contact point in world units (zero for sensors)

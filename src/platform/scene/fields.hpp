@@ -38,7 +38,9 @@ class StructField {
 };
 
 template <class T>
-concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept HasVisitFields = requires(T& t, FieldVisitor& v) {
+  t.VisitFields(v);
+};
 
 // Every component lists its authored fields through one VisitFields(FieldVisitor&) in
 // declaration order; the scene file loader, the template copy and the debug overlay are
@@ -63,13 +65,13 @@ class FieldVisitor {
   virtual void Struct(std::string_view name, StructField& record) = 0;
 
   template <class T>
-    requires std::is_base_of_v<ComponentRefBase, T>
+  requires std::is_base_of_v<ComponentRefBase, T>
   void Field(std::string_view name, T& ref) {
     Field(name, static_cast<ComponentRefBase&>(ref), T::Type());
   }
 
   template <class T>
-    requires HasVisitFields<T>
+  requires HasVisitFields<T>
   void Field(std::string_view name, T& record) {
     struct Adapter : StructField {
       explicit Adapter(T& r) : r(r) {}
@@ -80,7 +82,7 @@ class FieldVisitor {
   }
 
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(std::string_view name, E& value, std::span<const std::string_view> names) {
     int raw = static_cast<int>(value);
     Enum(name, raw, names);

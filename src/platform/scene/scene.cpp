@@ -12,7 +12,9 @@ namespace rw {
 
 // ---- handles -------------------------------------------------------------------------------
 
-SceneObject* ObjectRef::Get() const { return scene_ ? scene_->Get(id_) : nullptr; }
+SceneObject* ObjectRef::Get() const {
+  return scene_ ? scene_->Get(id_) : nullptr;
+}
 
 SceneObject* ObjectRef::operator->() const {
   SceneObject* object = Get();
@@ -23,8 +25,12 @@ SceneObject* ObjectRef::operator->() const {
   return object;
 }
 
-ObjectRef Component::ObjectHandle() const { return owner_ ? owner_->Handle() : ObjectRef(); }
-Scene& Component::GetScene() const { return owner_->GetScene(); }
+ObjectRef Component::ObjectHandle() const {
+  return owner_ ? owner_->Handle() : ObjectRef();
+}
+Scene& Component::GetScene() const {
+  return owner_->GetScene();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->ActiveInHierarchy() && !destroyed_;
@@ -38,7 +44,9 @@ void Component::SetEnabled(bool enabled) {
 
 // ---- layers --------------------------------------------------------------------------------
 
-LayerTable::LayerTable() { names_[0] = "Default"; }
+LayerTable::LayerTable() {
+  names_[0] = "Default";
+}
 
 std::optional<int> LayerTable::Define(std::string_view name) {
   if (auto found = Find(name)) return found;
@@ -175,7 +183,8 @@ void SceneObject::SetParent(ObjectRef parentRef, bool keepWorld) {
     return;
   }
   if (parent && parent->isTemplate_ != isTemplate_) {
-    log::Error("scene: cannot mix stored templates and live objects under '" + parent->Path() + "'");
+    log::Error("scene: cannot mix stored templates and live objects under '" + parent->Path() +
+               "'");
     return;
   }
   const Vec3 worldPos = Position();
@@ -349,7 +358,8 @@ void Scene::Activate(ObjectRef templateRoot, ObjectRef parentRef) {
   if (!root || !root->isTemplate_ || root->ParentPtr()) return;
   if (SceneObject* p = parentRef.Get()) {
     if (p->isTemplate_) {
-      log::Error("scene: cannot place live objects in the template store under '" + p->Path() + "'");
+      log::Error("scene: cannot place live objects in the template store under '" + p->Path() +
+                 "'");
     } else {
       Link(*root, p);
     }

@@ -22,9 +22,9 @@ class DelayedCalls;
 
 // Frame time of the current frame, read once at its start by everything in it.
 struct FrameClock {
-  double time = 0;         // game time: the sum of the frame steps so far, seconds
-  float deltaTime = 0;     // this frame's step, seconds
-  uint64_t frameCount = 0; // frames begun so far; the first frame is 1
+  double time = 0;          // game time: the sum of the frame steps so far, seconds
+  float deltaTime = 0;      // this frame's step, seconds
+  uint64_t frameCount = 0;  // frames begun so far; the first frame is 1
 };
 
 // Up to 32 named layers; layer 0 is "Default".

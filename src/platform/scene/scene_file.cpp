@@ -20,7 +20,9 @@ struct LoadError {
   std::string message;
 };
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quote(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
 
 std::string Describe(const Json& v) {
   switch (v.type()) {
@@ -337,7 +339,8 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
   if (auto it = json.find("scale"); it != json.end()) {
     bool ok = it->is_number();
     Vec3 s = ok ? Vec3(it->get<float>(), it->get<float>(), it->get<float>()) : ReadVec3(*it, ok, 1);
-    if (!ok) Fail(path, "scale", "expected a number or a list of 2 or 3 numbers, got " + Describe(*it));
+    if (!ok)
+      Fail(path, "scale", "expected a number or a list of 2 or 3 numbers, got " + Describe(*it));
     object.SetLocalScale(s);
   }
   if (auto it = json.find("components"); it != json.end()) {
@@ -345,12 +348,14 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
     for (const Json& c : *it) {
       if (!c.is_object()) Fail(path, "components", "expected an object, got " + Describe(c));
       auto type = c.find("type");
-      if (type == c.end() || !type->is_string()) Fail(path, "components", "a component needs a \"type\"");
+      if (type == c.end() || !type->is_string())
+        Fail(path, "components", "a component needs a \"type\"");
       const std::string typeName = type->get<std::string>();
       auto component = loader_.registry_.Create(typeName);
       if (!component) Fail(path, typeName, "unknown component type");
       if (auto en = c.find("enabled"); en != c.end()) {
-        if (!en->is_boolean()) Fail(path, typeName + ".enabled", "expected a boolean, got " + Describe(*en));
+        if (!en->is_boolean())
+          Fail(path, typeName + ".enabled", "expected a boolean, got " + Describe(*en));
         component->SetEnabled(en->get<bool>());
       }
       Component& added = object.AddComponent(std::move(component));
@@ -369,7 +374,8 @@ ObjectRef SceneFileBuilder::ResolveObject(const Json& v, const std::string& obje
   if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string())
     return LoadTemplate(v["template"].get<std::string>(), objectPath, field);
   if (!v.is_string())
-    Fail(objectPath, field, "expected an object path, null or {\"template\": file}, got " + Describe(v));
+    Fail(objectPath, field,
+         "expected an object path, null or {\"template\": file}, got " + Describe(v));
   const std::string path = v.get<std::string>();
   SceneObject* found = nullptr;
   if (!path.empty() && path[0] == '/') {
@@ -397,7 +403,8 @@ ObjectRef SceneFileBuilder::LoadTemplate(const std::string& relative, const std:
   options.asTemplate = true;
   options.uniqueNames = true;
   SceneFileResult result = loader_.LoadFile(full, options);
-  if (!result.Ok()) Fail(objectPath, field, "template " + Quote(relative) + " did not load (" + result.error + ")");
+  if (!result.Ok())
+    Fail(objectPath, field, "template " + Quote(relative) + " did not load (" + result.error + ")");
   if (result.roots.size() != 1)
     Fail(objectPath, field, "template " + Quote(relative) + " must hold exactly one root object");
   loader_.templates_[key] = result.Root();

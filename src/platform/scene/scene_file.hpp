@@ -37,7 +37,8 @@ struct SceneFileResult {
 // A file that fails to load leaves nothing behind.
 class SceneLoader {
  public:
-  SceneLoader(Scene& scene, const ComponentRegistry& registry) : scene_(scene), registry_(registry) {}
+  SceneLoader(Scene& scene, const ComponentRegistry& registry)
+      : scene_(scene), registry_(registry) {}
 
   SceneFileResult LoadFile(const std::filesystem::path& path, const SceneFileOptions& options = {});
   SceneFileResult LoadText(std::string_view text, const std::string& fileName,

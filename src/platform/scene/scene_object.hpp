@@ -94,7 +94,8 @@ class SceneObject {
 
  private:
   friend class Scene;
-  SceneObject(Scene* scene, ObjectId id, std::string name) : scene_(scene), id_(id), name_(std::move(name)) {}
+  SceneObject(Scene* scene, ObjectId id, std::string name)
+      : scene_(scene), id_(id), name_(std::move(name)) {}
   SceneObject* ParentPtr() const { return parent_.Get(); }
   void RefreshActiveInHierarchy(bool parentActive);
 
@@ -129,9 +130,8 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 const ComponentType& Ref<T>::Type() {
-  static const ComponentType type{T::kTypeName, [](const SceneObject& o) -> Component* {
-                                    return o.GetComponent<T>();
-                                  }};
+  static const ComponentType type{
+      T::kTypeName, [](const SceneObject& o) -> Component* { return o.GetComponent<T>(); }};
   return type;
 }
 

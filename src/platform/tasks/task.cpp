@@ -11,7 +11,9 @@ namespace detail {
 uint64_t FrameCountOf(const TaskRoot& root) {
   return root.scheduler->GetScene().Clock().frameCount;
 }
-double TimeOf(const TaskRoot& root) { return root.scheduler->GetScene().Clock().time; }
+double TimeOf(const TaskRoot& root) {
+  return root.scheduler->GetScene().Clock().time;
+}
 
 void PromiseBase::FinishRoot(PromiseBase& p) noexcept {
   if (p.root) p.root->scheduler->Finish(*p.root, p);
@@ -24,7 +26,9 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-TaskScheduler::~TaskScheduler() { KillAll(); }
+TaskScheduler::~TaskScheduler() {
+  KillAll();
+}
 
 TaskHandle TaskScheduler::StartRoot(std::coroutine_handle<> top, detail::PromiseBase& promise,
                                     DestroyToken token, std::string name) {

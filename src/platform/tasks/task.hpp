@@ -132,7 +132,9 @@ namespace detail {
 template <class T>
 struct Promise : PromiseBase {
   std::optional<T> value;
-  Task<T> get_return_object() { return Task<T>(std::coroutine_handle<Promise>::from_promise(*this)); }
+  Task<T> get_return_object() {
+    return Task<T>(std::coroutine_handle<Promise>::from_promise(*this));
+  }
   template <class U>
   void return_value(U&& v) {
     value.emplace(std::forward<U>(v));
@@ -154,7 +156,8 @@ struct Promise<void> : PromiseBase {
 class TaskHandle {
  public:
   TaskHandle() = default;
-  explicit TaskHandle(std::shared_ptr<const detail::TaskStatus> status) : status_(std::move(status)) {}
+  explicit TaskHandle(std::shared_ptr<const detail::TaskStatus> status)
+      : status_(std::move(status)) {}
   bool IsDone() const { return !status_ || status_->done; }
   bool Failed() const { return status_ && status_->failed; }
   bool Cancelled() const { return status_ && status_->cancelled; }

@@ -86,6 +86,19 @@ TEST_F(GameRun, AScreenshotFrameNeverReachedFailsTheRun) {
   EXPECT_EQ(Run("--headless --screenshot " + (dir_ / "x.png").string() + " --at-frame 0"), 2);
 }
 
+TEST_F(GameRun, ScriptScreenshotsAndTapsFindTheDemo) {
+  const fs::path script = dir_ / "demo.txt";
+  const fs::path png = dir_ / "scripted.png";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fprintf(f, "frames 2\ntap HintButton\nscreenshot %s\nquit\n", png.c_str());
+    std::fclose(f);
+  }
+  ASSERT_EQ(Run("--headless --scene demo/render_demo.json --script " + script.string()), 0) << Output();
+  ExpectDemoPicture(png);
+}
+
 TEST(WindowHost, ClosingTheWindowEndsTheRun) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   test::RenderFixture f(false);

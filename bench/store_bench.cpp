@@ -1,0 +1,68 @@
+// What one record save costs the frame that makes it, and what the cipher costs per text.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/persistence/encrypted_player_prefs.hpp"
+#include "game/persistence/encrypter.hpp"
+#include "platform/store/preference_store.hpp"
+
+namespace {
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ropewrap-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~BenchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Seven enciphered integers and the transaction that writes them, as at a stage start.
+void BM_RecordSaveCommit(benchmark::State& state) {
+  BenchDir dir;
+  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
+  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  const char* keys[] = {"stageNo", "playedStageNo", "bestScore", "intCnt",
+                        "rwdCnt",  "Vibration",     "Sound"};
+  int value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (const char* key : keys) rw::game::EncryptedPlayerPrefs::SetInt(store, key, value);
+    benchmark::DoNotOptimize(store.Save());
+  }
+}
+BENCHMARK(BM_RecordSaveCommit)->Unit(benchmark::kMillisecond);
+
+void BM_EncipherAndDecrypt(benchmark::State& state) {
+  const rw::game::Encrypter cipher("benchcipherkey16");
+  for (auto _ : state) {
+    std::string enciphered = cipher.Encipher("playedStageNo");
+    benchmark::DoNotOptimize(cipher.Decrypt(enciphered));
+  }
+}
+BENCHMARK(BM_EncipherAndDecrypt);
+
+// Reading the whole record from memory, as Load does before the first frame.
+void BM_RecordLoad(benchmark::State& state) {
+  BenchDir dir;
+  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
+  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  for (auto _ : state)
+    for (const char* key :
+         {"bestScore", "stageNo", "playedStageNo", "intCnt", "rwdCnt", "Vibration", "Sound"})
+      benchmark::DoNotOptimize(rw::game::EncryptedPlayerPrefs::GetInt(store, key));
+}
+BENCHMARK(BM_RecordLoad);
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/component.hpp"
+
+namespace rw::game {
+
+// What may differ from stage to stage; authored in each stage template, read-only in play.
+class StageSettingManager : public ComponentOf<StageSettingManager> {
+ public:
+  static constexpr std::string_view kTypeName = "StageSettingManager";
+
+  void VisitFields(FieldVisitor& v) override {
+    v.Field("_attachWhenReachTheGoal", _attachWhenReachTheGoal);
+    v.Field("_changeImageWhenReachTheGoal", _changeImageWhenReachTheGoal);
+    v.Field("_afterGoalImage", _afterGoalImage);
+    v.Field("_zoomCameraSizeMin", _zoomCameraSizeMin);
+    v.Field("_zoomCameraSizeMax", _zoomCameraSizeMax);
+    v.Field("_zoomSpeed", _zoomSpeed);
+    v.Field("_ropeNormalColor", _ropeNormalColor);
+    v.Field("_ropeGoalColor", _ropeGoalColor);
+    v.Field("_successText", _successText);
+    v.Field("_failText", _failText);
+    v.Field("_tutorialHandSpeed", _tutorialHandSpeed);
+  }
+
+  bool AttachWhenReachTheGoal() const { return _attachWhenReachTheGoal; }
+  bool ChangeImageWhenReachTheGoal() const { return _changeImageWhenReachTheGoal; }
+  // Sprite name; empty for none.
+  const std::string& AfterGoalImage() const { return _afterGoalImage; }
+  float ZoomCameraSizeMin() const { return _zoomCameraSizeMin; }
+  float ZoomCameraSizeMax() const { return _zoomCameraSizeMax; }
+  float ZoomSpeed() const { return _zoomSpeed; }
+  ColorRgba RopeNormalColor() const { return _ropeNormalColor; }
+  ColorRgba RopeGoalColor() const { return _ropeGoalColor; }
+  // Captions; empty for none.
+  const std::string& SuccessText() const { return _successText; }
+  const std::string& FailText() const { return _failText; }
+  float TutorialHandSpeed() const { return _tutorialHandSpeed; }
+
+ private:
+  bool _attachWhenReachTheGoal = false;
+  bool _changeImageWhenReachTheGoal = false;
+  std::string _afterGoalImage;
+  float _zoomCameraSizeMin = 0;
+  float _zoomCameraSizeMax = 0;
+  float _zoomSpeed = 0;
+  ColorRgba _ropeNormalColor{0, 0, 0, 1};
+  ColorRgba _ropeGoalColor{0, 0, 0, 0};
+  std::string _successText;
+  std::string _failText;
+  float _tutorialHandSpeed = 1.0f;
+};
+
+}  // namespace rw::game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/services/vibrator_bridge.hpp"
+
+namespace rw::game {
+
+// One vibration on the device. A static class, as the game calls it from anywhere; the host
+// installs the bridge at start-up (without one, the device "does not support vibration").
+class VibrationMng {
+ public:
+  static void SetBridge(std::shared_ptr<VibratorBridge> bridge);
+
+  static void ShortVibration();
+  static void ShortVibration(int milliseconds, int amplitude);
+  static void Vibrate(int64_t milliseconds, int amplitude);
+  static int getSDKInt();
+  static bool isAndroid() { return true; }
+  static void PlaySystemSound(int) {}
+
+ private:
+  static void SetUpOnFirstUse();
+};
+
+}  // namespace rw::game

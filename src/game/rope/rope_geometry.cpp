@@ -1,0 +1,35 @@
+#include "game/rope/rope_geometry.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace rw::game {
+
+std::array<Vec2, 4> RopeSegmentPolygon(Vec2 a, Vec2 b) {
+  Vec2 o;
+  if (a.x == b.x) {
+    // The limit of the slope formula as the segment turns vertical.
+    if (b.y > a.y)
+      o = {-kRopeColliderHalfWidth, 0};
+    else if (b.y < a.y)
+      o = {kRopeColliderHalfWidth, 0};
+    else
+      o = {0, kRopeColliderHalfWidth};
+  } else {
+    const float m = (b.y - a.y) / (b.x - a.x);
+    const float scale = kRopeColliderHalfWidth / std::sqrt(1 + m * m);
+    o = std::isfinite(scale * m)
+            ? Vec2{-m * scale, scale}
+            : Vec2{b.y > a.y ? -kRopeColliderHalfWidth : kRopeColliderHalfWidth, 0};
+  }
+  return {a + o, b + o, b - o, a - o};
+}
+
+std::string VectorText(Vec2 v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(v.x),
+                static_cast<double>(v.y));
+  return text;
+}
+
+}  // namespace rw::game

@@ -1,0 +1,171 @@
+#include "platform/input/input_script_runner.hpp"
+
+#include "platform/input/input_system.hpp"
+#include "platform/log/log.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace rw {
+namespace {
+
+// Frame steps are floats summed into a double: 30 steps of 1/60 s may fall a hair short of 0.5.
+constexpr double kTimeSlack = 1e-6;
+
+}  // namespace
+
+InputScriptRunner::InputScriptRunner(Scene& scene, InputSystem& input, InputScript script)
+    : scene_(scene), input_(input), script_(std::move(script)) {
+  rw::log::Info("input script " + script_.name + ": " + std::to_string(script_.commands.size()) +
+                " commands");
+}
+
+void InputScriptRunner::BeginFrame() {
+  if (finished_) return;
+  switch (state_) {
+    case State::Ready:
+      break;
+    case State::WaitFrames:
+      if (scene_.Clock().frameCount < resumeFrame_) return;
+      Advance();
+      break;
+    case State::WaitTime:
+      if (scene_.Time() + kTimeSlack < resumeTime_) return;
+      Advance();
+      break;
+    case State::Drag:
+      StepDrag();
+      return;
+    case State::TapRelease:
+      Release(tapScreen_);
+      Advance();
+      return;
+  }
+  RunCommands();
+}
+
+void InputScriptRunner::RunCommands() {
+  if (next_ >= script_.commands.size() && !finished_) Finish("ran to its end");  // empty script
+  while (!finished_ && state_ == State::Ready)
+    if (Execute(script_.commands[next_])) return;
+}
+
+void InputScriptRunner::Advance() {
+  state_ = State::Ready;
+  if (++next_ >= script_.commands.size() && !finished_) Finish("ran to its end");
+}
+
+bool InputScriptRunner::Execute(const ScriptCommand& cmd) {
+  using Kind = ScriptCommand::Kind;
+  switch (cmd.kind) {
+    case Kind::Wait:
+      if (cmd.seconds <= 0) break;
+      resumeTime_ = scene_.Time() + cmd.seconds;
+      state_ = State::WaitTime;
+      return true;
+    case Kind::Frames:
+      if (cmd.frames <= 0) break;
+      resumeFrame_ = scene_.Clock().frameCount + static_cast<uint64_t>(cmd.frames);
+      state_ = State::WaitFrames;
+      return true;
+    case Kind::Down:
+      heldWorld_ = cmd.point;
+      Press(ToScreen(cmd.point));
+      Advance();
+      return true;
+    case Kind::Move:
+      heldWorld_ = cmd.point;
+      MoveTo(ToScreen(cmd.point));
+      Advance();
+      return true;
+    case Kind::Drag:
+      dragFrom_ = heldWorld_;
+      dragElapsed_ = 0;
+      state_ = State::Drag;
+      StepDrag();
+      return true;
+    case Kind::Up:
+      Release(heldScreen_);
+      Advance();
+      return true;
+    case Kind::Tap: {
+      if (!resolveTap_) {
+        Fail(cmd, "tap '" + cmd.text + "': this run has no interface to look the name up in");
+        return true;
+      }
+      const std::optional<Vec2> at = resolveTap_(cmd.text);
+      if (!at) {
+        Fail(cmd, "tap: no interface element or sprite button is named '" + cmd.text + "'");
+        return true;
+      }
+      tapScreen_ = *at;
+      Press(tapScreen_);
+      state_ = State::TapRelease;
+      return true;
+    }
+    case Kind::Screenshot: {
+      if (!takeScreenshot_) {
+        Fail(cmd, "screenshot " + cmd.text + ": this run has no renderer that can save frames");
+        return true;
+      }
+      std::string why;
+      if (!takeScreenshot_(cmd.text, why)) {
+        Fail(cmd, "screenshot " + cmd.text + ": " + (why.empty() ? "not saved" : why));
+        return true;
+      }
+      rw::log::Info("input script " + script_.name + ": saved " + cmd.text);
+      break;
+    }
+    case Kind::Quit:
+      quit_ = true;
+      Finish("quit at line " + std::to_string(cmd.line));
+      return true;
+  }
+  Advance();
+  return false;
+}
+
+void InputScriptRunner::StepDrag() {
+  const ScriptCommand& cmd = script_.commands[next_];
+  dragElapsed_ += scene_.DeltaTime();
+  const bool done = dragElapsed_ + kTimeSlack >= cmd.seconds;
+  const float t = done ? 1.0f : static_cast<float>(dragElapsed_ / cmd.seconds);
+  heldWorld_ = done ? cmd.point : dragFrom_ + (cmd.point - dragFrom_) * t;
+  MoveTo(ToScreen(heldWorld_));
+  if (done) Advance();
+}
+
+// The touch and the mouse button move together, so the game reads the same press whichever
+// of the two it follows.
+void InputScriptRunner::Press(Vec2 screen) {
+  heldScreen_ = screen;
+  input_.InjectTouchDown(kFingerId, screen);
+  input_.InjectMouseDown(screen);
+}
+
+void InputScriptRunner::MoveTo(Vec2 screen) {
+  heldScreen_ = screen;
+  input_.InjectTouchMove(kFingerId, screen);
+  input_.InjectMouseMove(screen);
+}
+
+void InputScriptRunner::Release(Vec2 screen) {
+  input_.InjectTouchUp(kFingerId, screen);
+  input_.InjectMouseUp(screen);
+}
+
+Vec2 InputScriptRunner::ToScreen(Vec2 world) const {
+  return (mapper_ ? *mapper_ : static_cast<const ScreenMapper&>(defaultMapper_))
+      .WorldToScreen(world);
+}
+
+void InputScriptRunner::Fail(const ScriptCommand& cmd, const std::string& what) {
+  error_ = script_.name + ":" + std::to_string(cmd.line) + ": " + what;
+  rw::log::Error("input script " + error_);
+  finished_ = true;
+}
+
+void InputScriptRunner::Finish(std::string_view how) {
+  finished_ = true;
+  rw::log::Info("input script " + script_.name + ": " + std::string(how));
+}
+
+}  // namespace rw

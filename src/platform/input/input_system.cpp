@@ -1,0 +1,166 @@
+#include "platform/input/input_system.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace rw {
+
+namespace {
+
+bool Released(const Touch& touch) {
+  return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+}
+
+}  // namespace
+
+InputSystem::InputSystem()
+#ifdef __ANDROID__
+    : desktopEditor_(false)
+#else
+    : desktopEditor_(true)
+#endif
+{
+}
+
+void InputSystem::InjectTouchDown(int64_t fingerId, Vec2 position) {
+  queue_.push_back({Kind::Down, false, fingerId, position});
+}
+void InputSystem::InjectTouchMove(int64_t fingerId, Vec2 position) {
+  queue_.push_back({Kind::Move, false, fingerId, position});
+}
+void InputSystem::InjectTouchUp(int64_t fingerId, Vec2 position) {
+  queue_.push_back({Kind::Up, false, fingerId, position});
+}
+void InputSystem::InjectTouchCancel(int64_t fingerId) {
+  queue_.push_back({Kind::Cancel, false, fingerId, {}});
+}
+void InputSystem::CancelAllTouches() {
+  queue_.push_back({Kind::CancelAll, false, 0, {}});
+}
+void InputSystem::InjectMouseDown(Vec2 position) {
+  queue_.push_back({Kind::Down, true, 0, position});
+}
+void InputSystem::InjectMouseMove(Vec2 position) {
+  queue_.push_back({Kind::Move, true, 0, position});
+}
+void InputSystem::InjectMouseUp(Vec2 position) {
+  queue_.push_back({Kind::Up, true, 0, position});
+}
+
+InputSystem::Finger* InputSystem::FindFinger(int64_t fingerId) {
+  auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                         [&](const Finger& f) { return f.touch.fingerId == fingerId; });
+  return it == fingers_.end() ? nullptr : &*it;
+}
+
+InputSystem::Outcome InputSystem::ApplyTouch(const Event& event) {
+  Finger* finger = FindFinger(event.fingerId);
+  const bool held = finger && !Released(finger->touch);
+  switch (event.kind) {
+    case Kind::Down:
+      if (held) {
+        // The release was lost somewhere; the finger is still on the screen.
+        finger->touch.position = event.position;
+        return Outcome::Applied;
+      }
+      if (finger) return Outcome::NextFrame;  // same id, released this frame
+      fingers_.push_back(
+          {{event.fingerId, TouchPhase::Began, event.position}, event.position, true});
+      return Outcome::Applied;
+    case Kind::Move:
+      if (!held) return Outcome::Dropped;
+      finger->touch.position = event.position;
+      return Outcome::Applied;
+    case Kind::Up:
+    case Kind::Cancel:
+      if (!held) return Outcome::Dropped;
+      if (finger->edgeThisFrame) return Outcome::NextFrame;
+      finger->edgeThisFrame = true;
+      if (event.kind == Kind::Up) {
+        finger->touch.phase = TouchPhase::Ended;
+        finger->touch.position = event.position;
+      } else {
+        finger->touch.phase = TouchPhase::Canceled;
+      }
+      return Outcome::Applied;
+    case Kind::CancelAll:
+      break;
+  }
+  return Outcome::Dropped;
+}
+
+InputSystem::Outcome InputSystem::ApplyMouse(const Event& event) {
+  switch (event.kind) {
+    case Kind::Down:
+      if (!mouse_.leftHeld) {
+        if (mouseEdgeThisFrame_) return Outcome::NextFrame;
+        mouseEdgeThisFrame_ = true;
+        mouse_.leftDown = mouse_.leftHeld = true;
+      }
+      mouse_.position = event.position;
+      return Outcome::Applied;
+    case Kind::Up:
+      if (mouse_.leftHeld) {
+        if (mouseEdgeThisFrame_) return Outcome::NextFrame;
+        mouseEdgeThisFrame_ = true;
+        mouse_.leftHeld = false;
+        mouse_.leftUp = true;
+      }
+      mouse_.position = event.position;
+      return Outcome::Applied;
+    case Kind::Move:
+      mouse_.position = event.position;
+      return Outcome::Applied;
+    case Kind::Cancel:
+    case Kind::CancelAll:
+      break;
+  }
+  return Outcome::Dropped;
+}
+
+void InputSystem::BeginFrame() {
+  std::erase_if(fingers_, [](const Finger& f) { return Released(f.touch); });
+  for (Finger& f : fingers_) {
+    f.lastFramePosition = f.touch.position;
+    f.edgeThisFrame = false;
+  }
+  mouse_.leftDown = mouse_.leftUp = false;
+  mouseEdgeThisFrame_ = false;
+
+  // Once one event of a finger (or the mouse) waits for the next frame, all its later ones
+  // wait too, so each keeps its order.
+  constexpr int64_t kMouseChannel = INT64_MIN;
+  std::unordered_set<int64_t> waiting;
+  std::vector<Event> later;
+  auto apply = [&](const Event& e) {
+    const int64_t channel = e.mouse ? kMouseChannel : e.fingerId;
+    if (!waiting.contains(channel) &&
+        (e.mouse ? ApplyMouse(e) : ApplyTouch(e)) != Outcome::NextFrame)
+      return;
+    waiting.insert(channel);
+    later.push_back(e);
+  };
+  std::vector<Event> events;
+  events.swap(queue_);
+  for (const Event& e : events) {
+    if (e.kind != Kind::CancelAll) {
+      apply(e);
+      continue;
+    }
+    std::vector<int64_t> ids;
+    for (const Finger& f : fingers_)
+      if (!Released(f.touch)) ids.push_back(f.touch.fingerId);
+    for (int64_t id : ids) apply({Kind::Cancel, false, id, {}});
+  }
+  queue_ = std::move(later);
+
+  touches_.clear();
+  for (Finger& f : fingers_) {
+    if (!f.edgeThisFrame)
+      f.touch.phase =
+          f.touch.position == f.lastFramePosition ? TouchPhase::Stationary : TouchPhase::Moved;
+    touches_.push_back(f.touch);
+  }
+}
+
+}  // namespace rw

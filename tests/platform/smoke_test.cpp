@@ -1,9 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "platform/scene/scene.hpp"
-
-TEST(Smoke, SceneBuilds) {
-  rw::Scene scene;
-  auto o = scene.CreateObject("a");
-  EXPECT_TRUE(o);
-}

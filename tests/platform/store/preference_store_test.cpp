@@ -1,0 +1,269 @@
+#include "platform/store/preference_store.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/frame_loop.hpp"
+#include "platform/log/log.hpp"
+#include "platform/scene/scene.hpp"
+#include "support/temp_dir.hpp"
+
+namespace rw {
+namespace {
+
+// A second connection to the file, to see what actually reached the disk.
+class RawDb {
+ public:
+  explicit RawDb(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+  }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+  std::vector<std::vector<std::string>> Query(const char* sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        row.emplace_back(t ? t : "");
+      }
+      rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    return rows;
+  }
+  std::map<std::string, std::string> Entries() {
+    std::map<std::string, std::string> out;
+    for (auto& row : Query("SELECT key, value FROM prefs")) out[row[0]] = row[1];
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Files beside the store whose names mark them as moved aside.
+std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> out;
+  const std::regex dated(R"(prefs\.sqlite\.broken-\d{8}-\d{6}(-\d+)?)");
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (std::regex_match(e.path().filename().string(), dated)) out.push_back(e.path());
+  return out;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::filesystem::path file = dir / PreferenceStore::kFileName;
+};
+
+TEST_F(PreferenceStoreTest, OperationsAnswerFromMemoryAndPersistAcrossReopen) {
+  {
+    PreferenceStore store(file);
+    EXPECT_TRUE(store.IsOnDisk());
+    EXPECT_EQ(store.GetText("missing"), "");
+    EXPECT_FALSE(store.HasKey("missing"));
+    store.SetText("a", "1");
+    store.SetText("b", "2");
+    store.SetText("c", "");
+    store.SetText("a", "3");
+    store.DeleteKey("b");
+    store.DeleteKey("never");
+    EXPECT_EQ(store.GetText("a"), "3");
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_TRUE(store.HasKey("c"));
+    EXPECT_EQ(store.GetText("c"), "");
+    EXPECT_TRUE(store.Save());
+  }
+  {
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetText("a"), "3");
+    EXPECT_TRUE(store.HasKey("c"));
+    EXPECT_FALSE(store.HasKey("b"));
+    store.DeleteAll();
+    store.SetText("d", "4");  // after the clear, in the same save
+  }
+  RawDb raw(file);
+  EXPECT_EQ(raw.Entries(), (std::map<std::string, std::string>{{"d", "4"}}));
+  // Exactly the table the game writes, nothing added to it.
+  auto tables = raw.Query("SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0][1], "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+TEST_F(PreferenceStoreTest, WritesAtTheEndOfEveryFrameThatChangedItAndAtQuit) {
+  Scene scene;
+  FrameLoop loop(scene);
+  {
+    PreferenceStore store(file);
+    loop.AddSystem(store);
+    RawDb raw(file);
+
+    store.SetText("k", "frame1");
+    EXPECT_TRUE(raw.Entries().empty()) << "nothing is written before the frame ends";
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(raw.Entries()["k"], "frame1");
+    EXPECT_FALSE(store.HasPendingChanges());
+
+    store.SetText("k", "frame2");
+    store.SetText("j", "frame2");
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(raw.Entries(),
+              (std::map<std::string, std::string>{{"j", "frame2"}, {"k", "frame2"}}));
+
+    store.SetText("k", "at quit");
+    loop.RemoveSystem(store);
+  }
+  EXPECT_EQ(RawDb(file).Entries()["k"], "at quit");
+}
+
+enum class Damage { Garbage, Directory, Corrupted, Locked };
+
+struct OpenFailure {
+  const char* name;
+  Damage damage;
+  const char* reason;  // what the error line must say
+};
+
+class PreferenceStoreOpenFailure : public PreferenceStoreTest,
+                                   public ::testing::WithParamInterface<OpenFailure> {};
+
+// A store that cannot be read is kept under a dated name and a fresh one takes its place.
+TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
+  const OpenFailure& c = GetParam();
+  std::unique_ptr<RawDb> locker;
+  switch (c.damage) {
+    case Damage::Garbage:
+      std::ofstream(file, std::ios::binary) << "this is a note, not a database at all........";
+      break;
+    case Damage::Directory:
+      std::filesystem::create_directory(file);
+      std::ofstream(file / "inside.txt") << "kept";
+      break;
+    case Damage::Corrupted: {
+      {
+        PreferenceStore store(file);
+        for (int i = 0; i < 300; ++i)
+          store.SetText("key" + std::to_string(i), std::string(40, 'v'));
+      }
+      std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(4096 + 8);
+      f << std::string(2000, '\x5a');  // inside the table's pages, past the file header
+      break;
+    }
+    case Damage::Locked: {
+      PreferenceStore store(file);
+      store.SetText("old", "entry");
+    }
+      locker = std::make_unique<RawDb>(file);
+      ASSERT_EQ(locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+      break;
+  }
+  const std::string before = c.damage == Damage::Directory ? "" : ReadBytes(file);
+
+  log::Capture capture;
+  {
+    PreferenceStore store(file);
+    EXPECT_TRUE(store.IsOnDisk());
+    EXPECT_FALSE(store.HasKey("old"));
+    store.SetText("new", "entry");
+  }
+  ASSERT_EQ(capture.Errors().size(), 1u);
+  const std::string error = capture.Errors()[0];
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  EXPECT_NE(error.find("moved it aside to prefs.sqlite.broken-"), std::string::npos) << error;
+
+  const auto aside = AsideFiles(dir.Path());
+  ASSERT_EQ(aside.size(), 1u);
+  if (c.damage == Damage::Directory)
+    EXPECT_TRUE(std::filesystem::exists(aside[0] / "inside.txt"));
+  else
+    EXPECT_EQ(ReadBytes(aside[0]), before) << "moved aside byte for byte";
+  locker.reset();
+  EXPECT_EQ(RawDb(file).Entries(), (std::map<std::string, std::string>{{"new", "entry"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferenceStoreOpenFailure,
+    ::testing::Values(OpenFailure{"NotADatabase", Damage::Garbage, "file is not a database"},
+                      OpenFailure{"Directory", Damage::Directory, "unable to open"},
+                      OpenFailure{"Corrupted", Damage::Corrupted, "malformed"},
+                      OpenFailure{"Locked", Damage::Locked, "database is locked"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, SecondFailureOfTheSameDayGetsItsOwnName) {
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(file, std::ios::binary) << "garbage number " << i << std::string(100, '.');
+    log::Capture capture;
+    PreferenceStore store(file);
+  }
+  EXPECT_EQ(AsideFiles(dir.Path()).size(), 2u);
+}
+
+TEST_F(PreferenceStoreTest, FailedWritesKeepTheChangesForTheNextTry) {
+  Scene scene;
+  FrameLoop loop(scene);
+  PreferenceStore store(file);
+  loop.AddSystem(store);
+  store.SetText("kept", "1");
+  loop.Step(1.0f / 60);
+
+  log::Capture capture;
+  auto locker = std::make_unique<RawDb>(file);
+  ASSERT_EQ(locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+  store.SetText("a", "first");
+  loop.Step(1.0f / 60);
+  store.DeleteKey("kept");
+  store.SetText("b", "second");
+  loop.Step(1.0f / 60);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(store.HasPendingChanges());
+  EXPECT_EQ(store.GetText("a"), "first") << "values stay readable while unwritten";
+  ASSERT_EQ(capture.Errors().size(), 1u) << "one error for the whole run of failures";
+  EXPECT_NE(capture.Errors()[0].find("database is locked"), std::string::npos);
+
+  locker.reset();
+  store.SetText("c", "third");
+  loop.Step(1.0f / 60);
+  EXPECT_FALSE(store.HasPendingChanges());
+  EXPECT_TRUE(capture.Contains("written again"));
+  EXPECT_EQ(RawDb(file).Entries(),
+            (std::map<std::string, std::string>{{"a", "first"}, {"b", "second"}, {"c", "third"}}));
+  loop.RemoveSystem(store);
+}
+
+TEST_F(PreferenceStoreTest, ChangesLeftUnwrittenAtQuitAreReported) {
+  log::Capture capture;
+  auto locker = std::make_unique<RawDb>(file);
+  {
+    PreferenceStore store(file);
+    ASSERT_EQ(locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    store.SetText("a", "1");
+  }
+  ASSERT_EQ(capture.Errors().size(), 2u);
+  EXPECT_NE(capture.Errors()[1].find("could not be written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rw

@@ -1,0 +1,263 @@
+#include "platform/tasks/task.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "platform/host/frame_loop.hpp"
+#include "platform/log/log.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/tasks/delayed_calls.hpp"
+
+namespace rw {
+namespace {
+
+using ::testing::ElementsAre;
+constexpr float kFrame = 1.0f / 60;
+
+struct Fixture : ::testing::Test {
+  Scene scene;
+  FrameLoop loop{scene};
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop.Step(kFrame);
+  }
+  uint64_t Frame() const { return scene.Clock().frameCount; }
+};
+
+using Tasks = Fixture;
+
+Task<> WaitMs(int ms, uint64_t& endedAt, const Scene& scene) {
+  co_await Delay(ms);
+  endedAt = scene.Clock().frameCount;
+}
+
+TEST_F(Tasks, ThousandMillisecondsAtSixtyFpsEndOnTheFrameThatReachesOneSecond) {
+  uint64_t endedAt = 0;
+  scene.Tasks().Start(WaitMs(1000, endedAt, scene));
+  Frames(59);
+  EXPECT_EQ(endedAt, 0u);
+  Frames(1);
+  EXPECT_EQ(endedAt, 60u);
+  EXPECT_NEAR(scene.Time(), 1.0, 1e-6);
+}
+
+Task<> CountFrames(std::vector<uint64_t>& seen, const Scene& scene) {
+  seen.push_back(scene.Clock().frameCount);
+  co_await NextFrame();
+  seen.push_back(scene.Clock().frameCount);
+  co_await NextFrame(3);
+  seen.push_back(scene.Clock().frameCount);
+  co_await NextFrame(0);
+  seen.push_back(scene.Clock().frameCount);
+}
+
+TEST_F(Tasks, FrameWaitsResumeOnTheRightFrames) {
+  std::vector<uint64_t> seen;
+  scene.Tasks().Start(CountFrames(seen, scene));  // starts now, before the first frame
+  Frames(5);
+  EXPECT_THAT(seen, ElementsAre(0u, 1u, 4u, 4u));
+}
+
+Task<> Until(int& tests, const bool& flag, bool& done) {
+  co_await WaitUntil([&] {
+    ++tests;
+    return flag;
+  });
+  done = true;
+}
+
+TEST_F(Tasks, PredicateIsTestedOncePerFrame) {
+  int tests = 0;
+  bool flag = false, done = false;
+  scene.Tasks().Start(Until(tests, flag, done));
+  EXPECT_EQ(tests, 1);  // tested at once when awaited
+  Frames(10);
+  EXPECT_EQ(tests, 11);
+  flag = true;
+  EXPECT_FALSE(done);
+  Frames(1);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(tests, 12);
+  Frames(3);
+  EXPECT_EQ(tests, 12);
+}
+
+Task<> While(const bool& flag, bool& done) {
+  co_await WaitWhile([&] { return flag; });
+  done = true;
+}
+
+TEST_F(Tasks, WaitWhileEndsAtOnceWhenAlreadyFalse) {
+  bool flag = false, done = false;
+  scene.Tasks().Start(While(flag, done));
+  EXPECT_TRUE(done);
+}
+
+// Counts how many of its frames are alive, to prove destruction frees them.
+struct Tracker {
+  explicit Tracker(int& live) : live(live) { ++live; }
+  ~Tracker() { --live; }
+  int& live;
+};
+
+Task<> Inner(int& live, int& after) {
+  Tracker t(live);
+  co_await Delay(500);
+  ++after;
+}
+
+Task<> Outer(int& live, int& after) {
+  Tracker t(live);
+  co_await Inner(live, after);
+  ++after;
+  co_await NextFrame();
+  ++after;
+}
+
+TEST_F(Tasks, TaskTiedToADestroyedObjectRunsNoFurtherCodeAndFreesItsFrames) {
+  int live = 0, after = 0;
+  ObjectRef owner = scene.CreateObject("owner");
+  TaskHandle handle = scene.Tasks().Start(Outer(live, after), owner->GetDestroyToken());
+  EXPECT_EQ(live, 2);
+  Frames(5);
+  scene.Destroy(owner);
+  Frames(60);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(live, 0);
+  EXPECT_TRUE(handle.IsDone());
+  EXPECT_TRUE(handle.Cancelled());
+  EXPECT_EQ(scene.Tasks().Count(), 0u);
+}
+
+TEST_F(Tasks, TaskStartedWithAFiredTokenNeverRuns) {
+  int live = 0, after = 0;
+  ObjectRef owner = scene.CreateObject("owner");
+  DestroyToken token = owner->GetDestroyToken();
+  scene.Destroy(owner);
+  scene.Tasks().Start(Outer(live, after), token);
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(after, 0);
+}
+
+Task<> WaitWithOwnToken(DestroyToken token, int& after) {
+  co_await NextFrame(1, token);
+  ++after;
+  co_await NextFrame(1, token);
+  ++after;
+}
+
+TEST_F(Tasks, AWaitsOwnTokenEndsTheTask) {
+  int after = 0;
+  ObjectRef owner = scene.CreateObject("owner");
+  scene.Tasks().Start(WaitWithOwnToken(owner->GetDestroyToken(), after));
+  Frames(1);
+  scene.Destroy(owner);
+  Frames(3);
+  EXPECT_EQ(after, 1);
+}
+
+Task<int> Answer() {
+  co_await NextFrame();
+  co_return 42;
+}
+
+Task<> UseAnswer(int& out) {
+  out = co_await Answer();
+}
+
+Task<> Throws() {
+  co_await NextFrame();
+  throw std::runtime_error("rope snapped");
+}
+
+Task<> CatchesChild(std::string& caught) {
+  try {
+    co_await Throws();
+  } catch (const std::exception& e) {
+    caught = e.what();
+  }
+}
+
+TEST_F(Tasks, AwaitedTasksReturnValuesAndErrors) {
+  int out = 0;
+  std::string caught;
+  scene.Tasks().Start(UseAnswer(out));
+  scene.Tasks().Start(CatchesChild(caught));
+  Frames(2);
+  EXPECT_EQ(out, 42);
+  EXPECT_EQ(caught, "rope snapped");
+}
+
+TEST_F(Tasks, AnErrorEndsTheTaskAndIsLogged) {
+  log::Capture capture;
+  TaskHandle handle = scene.Tasks().Start(Throws(), {}, "Snap");
+  Frames(2);
+  EXPECT_TRUE(handle.Failed());
+  EXPECT_THAT(capture.Errors(), ElementsAre("task 'Snap' ended by an error: rope snapped"));
+}
+
+Task<> WaitForOther(TaskHandle other, bool& done) {
+  co_await WaitFor(other);
+  done = true;
+}
+
+TEST_F(Tasks, ATaskCanAwaitAnotherStartedTask) {
+  uint64_t endedAt = 0;
+  bool done = false;
+  TaskHandle first = scene.Tasks().Start(WaitMs(100, endedAt, scene));
+  scene.Tasks().Start(WaitForOther(first, done));
+  Frames(5);
+  EXPECT_FALSE(done);
+  Frames(2);
+  EXPECT_TRUE(done);
+}
+
+TEST_F(Tasks, KillAllEndsEverythingAndFreesFrames) {
+  int live = 0, after = 0;
+  for (int i = 0; i < 10; ++i) scene.Tasks().Start(Outer(live, after));
+  EXPECT_EQ(live, 20);
+  scene.Tasks().KillAll();
+  EXPECT_EQ(live, 0);
+  Frames(40);
+  EXPECT_EQ(after, 0);
+}
+
+TEST_F(Tasks, DestroyingTheSceneFreesSuspendedTasks) {
+  int live = 0, after = 0;
+  {
+    Scene local;
+    local.Tasks().Start(Outer(live, after));
+    EXPECT_EQ(live, 2);
+  }
+  EXPECT_EQ(live, 0);
+}
+
+TEST_F(Tasks, DelayedCallsFromAnotherThreadRunOnTheMainThreadAfterTheirDelay) {
+  std::vector<std::thread::id> ranOn;
+  std::thread poster([&] {
+    scene.Delayed().Post(0.5, "reload", [&] { ranOn.push_back(std::this_thread::get_id()); });
+  });
+  poster.join();
+  Frames(30);  // the delay counts from the first frame that sees the request
+  EXPECT_TRUE(ranOn.empty());
+  Frames(1);
+  ASSERT_EQ(ranOn.size(), 1u);
+  EXPECT_EQ(ranOn[0], std::this_thread::get_id());
+  Frames(60);
+  EXPECT_EQ(ranOn.size(), 1u);
+}
+
+TEST_F(Tasks, DelayedCallOfADestroyedOwnerIsDropped) {
+  int calls = 0;
+  ObjectRef owner = scene.CreateObject("owner");
+  scene.Delayed().Post(
+      0, "call", [&] { ++calls; }, owner);
+  scene.Destroy(owner);
+  Frames(2);
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace rw
