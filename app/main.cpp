@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/registry.hpp"
+#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
-#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/host/window_host.hpp"
@@ -166,8 +166,9 @@ int main(int argc, char** argv) {
   if (window) {
     // A script that ran to its end leaves the window open; quit or a failure closes it.
     rw::WindowHost host(loop, *window, &render);
-    ran = host.Run(cl.frames ? *cl.frames : -1,
-                   [&] { return scriptRunner && (scriptRunner->QuitRequested() || scriptRunner->Failed()); });
+    ran = host.Run(cl.frames ? *cl.frames : -1, [&] {
+      return scriptRunner && (scriptRunner->QuitRequested() || scriptRunner->Failed());
+    });
   } else {
     // With a script the run lasts until it ends or quits, and a screenshot run until its
     // picture, unless --frames says otherwise.
@@ -177,14 +178,16 @@ int main(int argc, char** argv) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - began);
-  rw::log::Info(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) + " frames (" +
-                std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) + " ms");
+  rw::log::Info(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) +
+                " frames (" + std::to_string(scene.Time()) + " s of game time) in " +
+                std::to_string(ms.count()) + " ms");
   if (scriptRunner && !scriptRunner->Finished())
     rw::log::Info("ropewrap: --frames ended the run before the input script did");
 
   int failedShots = render.FailedScreenshots();
   for (const auto& path : render.PendingScreenshots()) {
-    rw::log::Error("screenshot: the run ended before its frame; nothing was saved to " + path.string());
+    rw::log::Error("screenshot: the run ended before its frame; nothing was saved to " +
+                   path.string());
     ++failedShots;
   }
   // Components see their destroy hooks while the host systems still exist.

@@ -42,10 +42,12 @@ struct StageScene {
     rw::ObjectRef stage = scene.CreateObject("Stage");
     for (int i = 0; i < 100; ++i) {
       rw::ObjectRef o = scene.CreateObject("Obstacle" + std::to_string(i), stage);
-      o->SetPosition({-2.5f + static_cast<float>(i % 10) * 0.55f, -4 + static_cast<float>(i / 10) * 0.85f, 0});
+      o->SetPosition(
+          {-2.5f + static_cast<float>(i % 10) * 0.55f, -4 + static_cast<float>(i / 10) * 0.85f, 0});
       o->SetEulerAngles({0, 0, static_cast<float>(i * 17 % 90)});
       auto& s = o->AddComponent<rw::SpriteRenderer>();
-      s.SetSprite(rw::Sprite::Shape(i % 3 == 0 ? rw::SpriteShape::Circle : rw::SpriteShape::RoundedBox));
+      s.SetSprite(
+          rw::Sprite::Shape(i % 3 == 0 ? rw::SpriteShape::Circle : rw::SpriteShape::RoundedBox));
       s.SetSize({0.4f, 0.3f});
       s.SetColor({0.2f + static_cast<float>(i % 5) * 0.15f, 0.5f, 0.8f, 1});
     }
@@ -60,7 +62,8 @@ struct StageScene {
     auto& rope = scene.CreateObject("Rope", stage)->AddComponent<rw::LineRenderer>();
     rope.SetPositionCount(50);
     for (int i = 0; i < 50; ++i)
-      rope.SetPosition(i, {std::sin(static_cast<float>(i) * 0.5f) * 2, -4 + static_cast<float>(i) * 0.16f, 0});
+      rope.SetPosition(
+          i, {std::sin(static_cast<float>(i) * 0.5f) * 2, -4 + static_cast<float>(i) * 0.16f, 0});
     rope.SetStartWidth(0.08f);
     rope.SetEndWidth(0.08f);
     rope.SetNumCornerVertices(50);

@@ -35,7 +35,8 @@ long WindowHost::Run(long frames, const std::function<bool()>& quit) {
       if (spent < kPacedFrame) SDL_Delay(static_cast<Uint32>((kPacedFrame - spent) * 1000));
       now = SDL_GetPerformanceCounter();
     }
-    step = std::clamp(static_cast<float>(static_cast<double>(now - last) / frequency), 0.001f, kMaxStep);
+    step = std::clamp(static_cast<float>(static_cast<double>(now - last) / frequency), 0.001f,
+                      kMaxStep);
     last = now;
   }
   return ran;

@@ -24,7 +24,7 @@ struct DebugShapes {
   };
   struct Ray {
     Vec2 from;
-    Vec2 to;        // the end of the cast (its full length)
+    Vec2 to;  // the end of the cast (its full length)
     bool hit = false;
     Vec2 hitPoint;  // where it stopped, when it hit
   };

@@ -25,12 +25,13 @@ Vec2 DrawContext::MeasureText(std::string_view text, float pixelSize, TextAlign 
   return Vec2{static_cast<float>(r.bitmap->width), static_cast<float>(r.bitmap->height)} * r.scale;
 }
 
-void DrawContext::DrawText(std::string_view text, float pixelSize, TextAlign align, Vec2 at, Vec2 pivot,
-                           ColorRgba color, float rotationDegrees) {
+void DrawContext::DrawText(std::string_view text, float pixelSize, TextAlign align, Vec2 at,
+                           Vec2 pivot, ColorRgba color, float rotationDegrees) {
   if (!text_ || color.a <= 0) return;
   const auto r = text_->Render(text, pixelSize, align);
   if (!r.bitmap) return;
-  const Vec2 size = Vec2{static_cast<float>(r.bitmap->width), static_cast<float>(r.bitmap->height)} * r.scale;
+  const Vec2 size =
+      Vec2{static_cast<float>(r.bitmap->width), static_cast<float>(r.bitmap->height)} * r.scale;
   // The unit square's centre sits half a box from the pivot; view y runs down, so the
   // square is mirrored in y and the rotation's sign flips with it.
   const Vec2 centreOffset{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};

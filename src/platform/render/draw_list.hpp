@@ -58,7 +58,8 @@ class DrawList {
 // Builds a mesh in a batch: vertices are appended and indices are relative to Begin().
 class MeshBuilder {
  public:
-  explicit MeshBuilder(DrawBatch& batch) : batch_(batch), base_(static_cast<uint32_t>(batch.vertices.size())) {}
+  explicit MeshBuilder(DrawBatch& batch)
+      : batch_(batch), base_(static_cast<uint32_t>(batch.vertices.size())) {}
   uint32_t Add(const Vertex& v) {
     batch_.vertices.push_back(v);
     return static_cast<uint32_t>(batch_.vertices.size()) - 1 - base_;

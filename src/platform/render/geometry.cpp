@@ -9,9 +9,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFringe = 0.5f;  // half the soft edge, pixels, on each side of the true edge
 
-ColorRgba Transparent(ColorRgba c) { return {c.r, c.g, c.b, 0}; }
+ColorRgba Transparent(ColorRgba c) {
+  return {c.r, c.g, c.b, 0};
+}
 
-Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }
+Vec2 Perp(Vec2 v) {
+  return {-v.y, v.x};
+}
 
 // How many straight pieces make a smooth curve of this radius in pixels.
 int CurveSegments(float radiusPx, int minimum) {
@@ -44,10 +48,13 @@ void RoundedBox(float hx, float hy, float cornerRatio, std::vector<Vec2>& out) {
     return;
   }
   const int steps = std::max(CurveSegments(r, 4) / 4, 3);
-  const Vec2 centres[4] = {{hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}, {hx - r, -hy + r}};
+  const Vec2 centres[4] = {
+      {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}, {hx - r, -hy + r}};
   for (int corner = 0; corner < 4; ++corner) {
     for (int i = 0; i <= steps; ++i) {
-      const float a = kPi / 2 * (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(steps));
+      const float a =
+          kPi / 2 *
+          (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(steps));
       out.push_back(centres[corner] + Vec2{r * std::cos(a), r * std::sin(a)});
     }
   }
@@ -215,7 +222,8 @@ void StrokePolyline(DrawList& list, std::span<const Vec2> points, const StrokeSt
   }
 }
 
-void StrokeLines(DrawList& list, std::span<const Vec2> points, bool closed, float width, ColorRgba color) {
+void StrokeLines(DrawList& list, std::span<const Vec2> points, bool closed, float width,
+                 ColorRgba color) {
   std::vector<Vec2> pts(points.begin(), points.end());
   if (closed && pts.size() > 2) {
     pts.push_back(pts.front());

@@ -34,6 +34,7 @@ struct StrokeStyle {
 void StrokePolyline(DrawList& list, std::span<const Vec2> points, const StrokeStyle& style);
 
 // A thin closed or open outline of constant width and colour (debug drawing).
-void StrokeLines(DrawList& list, std::span<const Vec2> points, bool closed, float width, ColorRgba color);
+void StrokeLines(DrawList& list, std::span<const Vec2> points, bool closed, float width,
+                 ColorRgba color);
 
 }  // namespace rw::geometry

@@ -6,7 +6,9 @@
 
 namespace rw {
 
-void LineRenderer::SetPositionCount(int count) { _positions.resize(count < 0 ? 0 : static_cast<size_t>(count)); }
+void LineRenderer::SetPositionCount(int count) {
+  _positions.resize(count < 0 ? 0 : static_cast<size_t>(count));
+}
 
 Vec3 LineRenderer::GetPosition(int index) const {
   if (index < 0 || index >= PositionCount()) return {};
@@ -20,12 +22,14 @@ void LineRenderer::SetPosition(int index, Vec3 position) {
 
 void LineRenderer::Draw(DrawContext& context) const {
   if (_positions.size() < 2) return;
-  const Affine2 toView = _useWorldSpace ? context.WorldToView() : context.WorldToView() * Object().LocalToWorld();
+  const Affine2 toView =
+      _useWorldSpace ? context.WorldToView() : context.WorldToView() * Object().LocalToWorld();
   std::vector<Vec2> points;
   points.reserve(_positions.size());
   for (const Vec3& p : _positions) points.push_back(toView.Apply(p.XY()));
   const float ppu = context.PixelsPerUnit();
-  geometry::StrokeStyle style{_startWidth * ppu, _endWidth * ppu, _startColor, _endColor, _numCornerVertices};
+  geometry::StrokeStyle style{_startWidth * ppu, _endWidth * ppu, _startColor, _endColor,
+                              _numCornerVertices};
   geometry::StrokePolyline(context.List(), points, style);
 }
 

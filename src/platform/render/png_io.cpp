@@ -51,9 +51,9 @@ bool SavePng(const std::filesystem::path& path, const Bitmap& bitmap, std::strin
     return false;
   }
   // SDL only reads through this pointer while saving.
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(bitmap.rgba.data()), bitmap.width, bitmap.height, 32, bitmap.width * 4,
-      kRgbaBytes));
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bitmap.rgba.data()),
+                                                        bitmap.width, bitmap.height, 32,
+                                                        bitmap.width * 4, kRgbaBytes));
   if (!surface) {
     error = SDL_GetError();
     return false;

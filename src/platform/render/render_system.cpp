@@ -16,7 +16,8 @@
 
 namespace rw {
 
-RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images, TextRasterizer* text)
+RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images,
+                           TextRasterizer* text)
     : scene_(scene), backend_(backend), images_(images), text_(text) {}
 
 const Screen& RenderSystem::ViewScreen() const {
@@ -28,7 +29,8 @@ const Screen& RenderSystem::ViewScreen() const {
 void RenderSystem::BuildDrawList(DrawList& list) {
   const Screen& screen = ViewScreen();
   const Camera* camera = Camera::Main(scene_);
-  list.Reset(screen.Width(), screen.Height(), camera ? camera->BackgroundColor() : ColorRgba{0, 0, 0, 1});
+  list.Reset(screen.Width(), screen.Height(),
+             camera ? camera->BackgroundColor() : ColorRgba{0, 0, 0, 1});
 
   items_.clear();
   uint32_t sequence = 0;
@@ -39,7 +41,8 @@ void RenderSystem::BuildDrawList(DrawList& list) {
       if (!drawable) continue;
       const bool screenSpace = drawable->DrawSpace() == Drawable::Space::Screen;
       if (!screenSpace && !camera) continue;
-      items_.push_back({drawable, screenSpace, drawable->SortingOrder(), object.Position().z, sequence++});
+      items_.push_back(
+          {drawable, screenSpace, drawable->SortingOrder(), object.Position().z, sequence++});
     }
   };
   ForEachActiveObject(scene_, collect);
@@ -64,9 +67,12 @@ void RenderSystem::DrawDebugOverlay(DrawList& list, const Camera* camera) {
   source->CollectDebugShapes(debugShapes_);
   const Affine2 toView = camera->WorldToView();
   const float ppu = camera->PixelsPerUnit();
-  const ColorRgba solid{0.25f, 1, 0.35f, 0.9f}, sensor{1, 0.85f, 0.1f, 0.9f}, off{0.6f, 0.6f, 0.6f, 0.6f};
+  const ColorRgba solid{0.25f, 1, 0.35f, 0.9f}, sensor{1, 0.85f, 0.1f, 0.9f},
+      off{0.6f, 0.6f, 0.6f, 0.6f};
   const ColorRgba ray{0.2f, 0.85f, 1, 0.9f}, hit{1, 0.2f, 0.2f, 1}, contact{1, 0.25f, 0.9f, 1};
-  auto pick = [&](bool isSensor, bool enabled) { return !enabled ? off : isSensor ? sensor : solid; };
+  auto pick = [&](bool isSensor, bool enabled) {
+    return !enabled ? off : isSensor ? sensor : solid;
+  };
   std::vector<Vec2> pts;
   for (const auto& o : debugShapes_.outlines) {
     pts.clear();
@@ -75,7 +81,8 @@ void RenderSystem::DrawDebugOverlay(DrawList& list, const Camera* camera) {
   }
   for (const auto& c : debugShapes_.circles) {
     geometry::ShapeOutline(Sprite::Shape(SpriteShape::Circle),
-                           toView * Affine2::FromTrs(c.centre, 0, {c.radius * 2, c.radius * 2}), pts);
+                           toView * Affine2::FromTrs(c.centre, 0, {c.radius * 2, c.radius * 2}),
+                           pts);
     geometry::StrokeLines(list, pts, true, 2, pick(c.sensor, c.enabled));
   }
   auto dot = [&](Vec2 viewPoint, float radius, ColorRgba color) {
@@ -147,7 +154,9 @@ std::vector<std::filesystem::path> RenderSystem::PendingScreenshots() const {
   return paths;
 }
 
-void RenderSystem::RequestScreenshot(std::filesystem::path path) { shots_.push_back({std::move(path), 0}); }
+void RenderSystem::RequestScreenshot(std::filesystem::path path) {
+  shots_.push_back({std::move(path), 0});
+}
 
 void RenderSystem::ScheduleScreenshot(std::filesystem::path path, uint64_t frame) {
   shots_.push_back({std::move(path), std::max<uint64_t>(frame, 1)});

@@ -42,9 +42,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (batch.texture && !texture) continue;
     const Vertex* v = batch.vertices.data();
     constexpr int stride = sizeof(Vertex);
-    SDL_RenderGeometryRaw(r, texture, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u,
-                          stride, static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                          static_cast<int>(batch.indices.size()), sizeof(uint32_t));
+    SDL_RenderGeometryRaw(r, texture, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r),
+                          stride, &v->u, stride, static_cast<int>(batch.vertices.size()),
+                          batch.indices.data(), static_cast<int>(batch.indices.size()),
+                          sizeof(uint32_t));
   }
   // Textures of pictures that nothing holds any more.
   for (auto it = textures_.begin(); it != textures_.end();) {
@@ -62,7 +63,8 @@ bool SdlRenderer::SaveFrame(const std::filesystem::path& path, std::string& erro
   Bitmap frame(view.w, view.h);
   // The viewport is the view, so its rectangle is read relative to it.
   const SDL_Rect rect{0, 0, view.w, view.h};
-  if (SDL_RenderReadPixels(window_.Renderer(), &rect, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), view.w * 4) != 0) {
+  if (SDL_RenderReadPixels(window_.Renderer(), &rect, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
+                           view.w * 4) != 0) {
     error = SDL_GetError();
     return false;
   }
@@ -71,6 +73,8 @@ bool SdlRenderer::SaveFrame(const std::filesystem::path& path, std::string& erro
   return SavePng(path, frame, error);
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
+void SdlRenderer::Present() {
+  SDL_RenderPresent(window_.Renderer());
+}
 
 }  // namespace rw

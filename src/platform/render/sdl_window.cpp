@@ -13,7 +13,8 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   }
   videoStarted_ = true;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             options.width, options.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error_ = std::string("cannot open the window: ") + SDL_GetError();
     return;
@@ -22,7 +23,8 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
   if (!renderer_) {
     // No GPU (remote desktops, virtual displays): SDL's own software renderer still works.
-    log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() +
+              "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
   }
   if (!renderer_) {
@@ -33,8 +35,9 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  log::Info(std::string("window: ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
-            ", renderer " + info.name + (vsync_ ? ", vsync" : ", no vsync"));
+  log::Info(std::string("window: ") + std::to_string(options.width) + "x" +
+            std::to_string(options.height) + ", renderer " + info.name +
+            (vsync_ ? ", vsync" : ", no vsync"));
   UpdateView();
 }
 
@@ -53,8 +56,9 @@ void SdlWindow::UpdateView() {
   // Input arrives in window points, which differ from output pixels on high-density screens.
   const float kx = outW > 0 ? static_cast<float>(winW) / static_cast<float>(outW) : 1.0f;
   const float ky = outH > 0 ? static_cast<float>(winH) / static_cast<float>(outH) : 1.0f;
-  screen_.SetWindowPlacement({static_cast<float>(viewRect_.x) * kx, static_cast<float>(viewRect_.y) * ky},
-                             {static_cast<float>(viewRect_.w) * kx, static_cast<float>(viewRect_.h) * ky});
+  screen_.SetWindowPlacement(
+      {static_cast<float>(viewRect_.x) * kx, static_cast<float>(viewRect_.y) * ky},
+      {static_cast<float>(viewRect_.w) * kx, static_cast<float>(viewRect_.h) * ky});
 }
 
 void SdlWindow::MapToView(SDL_Event& event) const {
@@ -76,8 +80,8 @@ void SdlWindow::MapToView(SDL_Event& event) const {
     case SDL_FINGERUP: {
       int winW = 1, winH = 1;
       SDL_GetWindowSize(window_, &winW, &winH);
-      const Vec2 v = screen_.WindowToView({event.tfinger.x * static_cast<float>(winW),
-                                           event.tfinger.y * static_cast<float>(winH)});
+      const Vec2 v = screen_.WindowToView(
+          {event.tfinger.x * static_cast<float>(winW), event.tfinger.y * static_cast<float>(winH)});
       event.tfinger.x = v.x / static_cast<float>(screen_.Width());
       event.tfinger.y = v.y / static_cast<float>(screen_.Height());
       break;

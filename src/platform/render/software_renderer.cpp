@@ -13,8 +13,10 @@ struct Texel {
 };
 
 Texel Sample(const Bitmap& tex, float u, float v) {
-  const float x = std::clamp(u * static_cast<float>(tex.width) - 0.5f, 0.0f, static_cast<float>(tex.width - 1));
-  const float y = std::clamp(v * static_cast<float>(tex.height) - 0.5f, 0.0f, static_cast<float>(tex.height - 1));
+  const float x =
+      std::clamp(u * static_cast<float>(tex.width) - 0.5f, 0.0f, static_cast<float>(tex.width - 1));
+  const float y = std::clamp(v * static_cast<float>(tex.height) - 0.5f, 0.0f,
+                             static_cast<float>(tex.height - 1));
   const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
   const int x1 = std::min(x0 + 1, tex.width - 1), y1 = std::min(y0 + 1, tex.height - 1);
   const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
@@ -56,7 +58,9 @@ inline bool SameColor(const Vertex& a, const Vertex& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-inline bool Owns(float dx, float dy) { return dy > 0 || (dy == 0 && dx < 0); }
+inline bool Owns(float dx, float dy) {
+  return dy > 0 || (dy == 0 && dx < 0);
+}
 
 }  // namespace
 
@@ -91,8 +95,10 @@ void SoftwareRenderer::DrawBatch(const rw::DrawBatch& batch) {
     }
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min({v[0]->x, v[1]->x, v[2]->x}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({v[0]->y, v[1]->y, v[2]->y}))));
-    const int x1 = static_cast<int>(std::min(maxX - 1, std::ceil(std::max({v[0]->x, v[1]->x, v[2]->x}))));
-    const int y1 = static_cast<int>(std::min(maxY - 1, std::ceil(std::max({v[0]->y, v[1]->y, v[2]->y}))));
+    const int x1 =
+        static_cast<int>(std::min(maxX - 1, std::ceil(std::max({v[0]->x, v[1]->x, v[2]->x}))));
+    const int y1 =
+        static_cast<int>(std::min(maxY - 1, std::ceil(std::max({v[0]->y, v[1]->y, v[2]->y}))));
     if (x0 > x1 || y0 > y1) continue;
 
     // Edge i is opposite vertex i; its weight is vertex i's barycentric share.
@@ -108,7 +114,8 @@ void SoftwareRenderer::DrawBatch(const rw::DrawBatch& batch) {
     const bool flat = !tex && SameColor(*v[0], *v[1]) && SameColor(*v[0], *v[2]);
     for (int y = y0; y <= y1; ++y) {
       const float py = static_cast<float>(y) + 0.5f;
-      for (int i = 0; i < 3; ++i) rowStart[i] = edge(*ea[i], *eb[i], static_cast<float>(x0) + 0.5f, py);
+      for (int i = 0; i < 3; ++i)
+        rowStart[i] = edge(*ea[i], *eb[i], static_cast<float>(x0) + 0.5f, py);
       uint8_t* dst = frame_.Pixel(x0, y);
       for (int x = x0; x <= x1; ++x, dst += 4) {
         const float dx = static_cast<float>(x - x0);

@@ -18,10 +18,10 @@ struct Sprite {
                                                                   "Polygon", "Star"};
 
   SpriteShape shape = SpriteShape::Box;
-  std::string image;          // relative to the assets folder; wins over the shape when set
-  int sides = 5;              // corners of a polygon, points of a star (3 or more)
-  float cornerRadius = 0.25f; // rounded box: radius as a fraction of the shorter half side
-  float innerRadius = 0.5f;   // star: inner radius as a fraction of the outer one
+  std::string image;           // relative to the assets folder; wins over the shape when set
+  int sides = 5;               // corners of a polygon, points of a star (3 or more)
+  float cornerRadius = 0.25f;  // rounded box: radius as a fraction of the shorter half side
+  float innerRadius = 0.5f;    // star: inner radius as a fraction of the outer one
 
   bool IsImage() const { return !image.empty(); }
 

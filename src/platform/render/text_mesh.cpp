@@ -13,9 +13,11 @@ void TextMesh::Draw(DrawContext& context) const {
   const Vec2 scale = o.LossyScale().XY();
   const float size = _characterSize * std::abs(scale.y) * context.PixelsPerUnit();
   const Vec2 pivot = AnchorPivot(_anchor);
-  const TextAlign align = pivot.x < 0.25f ? TextAlign::Left : pivot.x > 0.75f ? TextAlign::Right : TextAlign::Center;
-  context.DrawText(_text, size, align, context.WorldToView().Apply(o.Position().XY()), pivot, _color,
-                   o.EulerAngles().z);
+  const TextAlign align = pivot.x < 0.25f   ? TextAlign::Left
+                          : pivot.x > 0.75f ? TextAlign::Right
+                                            : TextAlign::Center;
+  context.DrawText(_text, size, align, context.WorldToView().Apply(o.Position().XY()), pivot,
+                   _color, o.EulerAngles().z);
 }
 
 }  // namespace rw

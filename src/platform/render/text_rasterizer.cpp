@@ -39,7 +39,8 @@ TextRasterizer::~TextRasterizer() {
   if (ttfStarted_) TTF_Quit();
 }
 
-std::vector<std::filesystem::path> TextRasterizer::DefaultFontPaths(const std::filesystem::path& assetsDir) {
+std::vector<std::filesystem::path> TextRasterizer::DefaultFontPaths(
+    const std::filesystem::path& assetsDir) {
   std::vector<std::filesystem::path> paths;
   if (!assetsDir.empty()) paths.push_back(assetsDir / "fonts" / "DejaVuSans.ttf");
   paths.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -82,12 +83,15 @@ TextRasterizer::Font* TextRasterizer::FontFor(int size) {
   if (!slot) {
     slot = std::make_unique<Font>();
     slot->font = TTF_OpenFont(fontPath_.string().c_str(), size);
-    if (!slot->font) log::Error(std::string("render: cannot open the font at size ") + std::to_string(size) + ": " + TTF_GetError());
+    if (!slot->font)
+      log::Error(std::string("render: cannot open the font at size ") + std::to_string(size) +
+                 ": " + TTF_GetError());
   }
   return slot->font ? slot.get() : nullptr;
 }
 
-TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixelSize, TextAlign align) {
+TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixelSize,
+                                              TextAlign align) {
   if (text.empty() || !(pixelSize > 0.5f) || !Available()) return {};
   const int size = QuantisedSize(pixelSize);
   const float scale = pixelSize / static_cast<float>(size);
@@ -102,7 +106,8 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
                                       : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
   const std::string owned(text);
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font->font, owned.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  SDL_Surface* rendered =
+      TTF_RenderUTF8_Blended_Wrapped(font->font, owned.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!rendered) return {};
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);

@@ -27,11 +27,12 @@ class TextRasterizer {
   TextRasterizer& operator=(const TextRasterizer&) = delete;
 
   // The game's own copy under the assets folder first, then the system's DejaVu Sans.
-  static std::vector<std::filesystem::path> DefaultFontPaths(const std::filesystem::path& assetsDir);
+  static std::vector<std::filesystem::path> DefaultFontPaths(
+      const std::filesystem::path& assetsDir);
 
   struct Result {
-    BitmapPtr bitmap;   // null for empty text or when no font could be opened
-    float scale = 1;    // draw the bitmap this much larger to get the asked size
+    BitmapPtr bitmap;  // null for empty text or when no font could be opened
+    float scale = 1;   // draw the bitmap this much larger to get the asked size
   };
   // `pixelSize` is the font size in view pixels; lines break at '\n'.
   Result Render(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);

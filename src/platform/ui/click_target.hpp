@@ -22,7 +22,8 @@ class ClickTarget : public ComponentOf<Derived> {
   bool Clickable() const { return _interactable && this->IsActiveAndEnabled(); }
 
   // Runs `handler` for each click, awaiting it before the next; clicks meanwhile are dropped.
-  void SubscribeClick(std::function<Task<>()> handler, DestroyToken token = {}, std::string name = {}) {
+  void SubscribeClick(std::function<Task<>()> handler, DestroyToken token = {},
+                      std::string name = {}) {
     if (name.empty()) name = std::string(Derived::kTypeName) + " " + this->Object().Name();
     clicks_.Subscribe(this->GetScene().Tasks(), std::move(handler), token, std::move(name));
   }

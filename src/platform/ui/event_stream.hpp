@@ -25,14 +25,17 @@ class EventStream {
   EventStream(const EventStream&) {}
   EventStream& operator=(const EventStream&) = delete;
 
-  void Subscribe(TaskScheduler& tasks, Handler handler, DestroyToken token = {}, std::string name = {}) {
-    subscribers_.push_back({&tasks, std::make_shared<Handler>(std::move(handler)), token, {}, std::move(name)});
+  void Subscribe(TaskScheduler& tasks, Handler handler, DestroyToken token = {},
+                 std::string name = {}) {
+    subscribers_.push_back(
+        {&tasks, std::make_shared<Handler>(std::move(handler)), token, {}, std::move(name)});
   }
 
   // Delivers one event to every idle subscriber.
   void Emit(Args... args) {
     // Indices stay put while a handler started from here emits again.
-    if (depth_ == 0) std::erase_if(subscribers_, [](const Subscriber& s) { return s.token.Fired(); });
+    if (depth_ == 0)
+      std::erase_if(subscribers_, [](const Subscriber& s) { return s.token.Fired(); });
     ++depth_;
     // A handler may subscribe more; those wait for the next event.
     const size_t count = subscribers_.size();
@@ -56,7 +59,9 @@ class EventStream {
     std::string name;
   };
 
-  static Task<> Run(std::shared_ptr<Handler> handler, Args... args) { co_await (*handler)(args...); }
+  static Task<> Run(std::shared_ptr<Handler> handler, Args... args) {
+    co_await (*handler)(args...);
+  }
 
   std::vector<Subscriber> subscribers_;
   int depth_ = 0;

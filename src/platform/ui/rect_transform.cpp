@@ -25,13 +25,15 @@ RectTransform::Placement RectTransform::Place(Vec2 canvasSize) const {
   const Vec2 anchorLo{_anchorMin.x * p.x, _anchorMin.y * p.y};
   const Vec2 anchorHi{_anchorMax.x * p.x, _anchorMax.y * p.y};
   const Vec2 size = anchorHi - anchorLo + _sizeDelta;
-  const Vec2 pivotAt = anchorLo + Vec2{(anchorHi.x - anchorLo.x) * _pivot.x, (anchorHi.y - anchorLo.y) * _pivot.y} +
-                       _anchoredPosition;
+  const Vec2 pivotAt =
+      anchorLo + Vec2{(anchorHi.x - anchorLo.x) * _pivot.x, (anchorHi.y - anchorLo.y) * _pivot.y} +
+      _anchoredPosition;
   const Vec2 rectMin = pivotAt - Vec2{size.x * _pivot.x, size.y * _pivot.y};
   const Vec3 s3 = self.LocalScale();
   const Vec2 s{s3.x, s3.y};
   // local -> parent: pivotAt + s * (rectMin + local - pivotAt)
-  const Vec2 localOffset{pivotAt.x + s.x * (rectMin.x - pivotAt.x), pivotAt.y + s.y * (rectMin.y - pivotAt.y)};
+  const Vec2 localOffset{pivotAt.x + s.x * (rectMin.x - pivotAt.x),
+                         pivotAt.y + s.y * (rectMin.y - pivotAt.y)};
   Placement out;
   out.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
   out.offset = parent.offset + Vec2{parent.scale.x * localOffset.x, parent.scale.y * localOffset.y};

@@ -10,7 +10,7 @@ namespace rw {
 // An interface element's place in view pixels: an axis-aligned rectangle and the scale
 // that layouts and object scales have applied (fonts grow with it).
 struct UiRect {
-  Vec2 min;   // top-left corner
+  Vec2 min;  // top-left corner
   Vec2 size;
   float scale = 1;
 

@@ -9,7 +9,9 @@
 namespace rw {
 
 float Slider::Normalised(float value) const {
-  return _maxValue == _minValue ? 0 : std::clamp((value - _minValue) / (_maxValue - _minValue), 0.0f, 1.0f);
+  return _maxValue == _minValue
+             ? 0
+             : std::clamp((value - _minValue) / (_maxValue - _minValue), 0.0f, 1.0f);
 }
 
 void Slider::Set(float value, bool notify) {
@@ -21,8 +23,12 @@ void Slider::Set(float value, bool notify) {
   if (notify) changes_.Emit(v);
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValue(float value) {
+  Set(value, true);
+}
+void Slider::SetValueWithoutNotify(float value) {
+  Set(value, false);
+}
 
 void Slider::SetMinValue(float min) {
   _minValue = min;
@@ -39,7 +45,8 @@ void Slider::SetWholeNumbers(bool on) {
   Set(_value, true);
 }
 
-void Slider::SubscribeValueChanged(std::function<Task<>(float)> handler, DestroyToken token, std::string name) {
+void Slider::SubscribeValueChanged(std::function<Task<>(float)> handler, DestroyToken token,
+                                   std::string name) {
   changes_.Subscribe(GetScene().Tasks(), std::move(handler), token,
                      name.empty() ? "Slider " + Object().Name() : std::move(name));
 }
@@ -74,8 +81,8 @@ void Slider::Draw(DrawContext& context) const {
   };
   box(left - trackH / 2, left + span + trackH / 2, _backgroundColor);
   box(left - trackH / 2, handleX, _fillColor);
-  context.DrawSprite(Sprite::Shape(SpriteShape::Circle), Affine2::FromTrs({handleX, cy}, 0, {knob, -knob}),
-                     _handleColor);
+  context.DrawSprite(Sprite::Shape(SpriteShape::Circle),
+                     Affine2::FromTrs({handleX, cy}, 0, {knob, -knob}), _handleColor);
 }
 
 }  // namespace rw

@@ -44,7 +44,8 @@ class Slider : public ComponentOf<Slider>, public UiGraphic {
   bool Draggable() const { return _interactable && IsActiveAndEnabled(); }
 
   // Runs `handler` for each new value, awaiting it before the next; values meanwhile are dropped.
-  void SubscribeValueChanged(std::function<Task<>(float)> handler, DestroyToken token = {}, std::string name = {});
+  void SubscribeValueChanged(std::function<Task<>(float)> handler, DestroyToken token = {},
+                             std::string name = {});
   EventStream<float>& ValueChanges() { return changes_; }
 
   // The value a pointer at view x would pick.

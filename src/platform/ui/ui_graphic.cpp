@@ -11,6 +11,8 @@ std::optional<UiRect> UiGraphic::ScreenRect(const Screen& screen) const {
   return rect->ScreenRect(screen);
 }
 
-int UiGraphic::SortingOrder() const { return Canvas::OrderOf(AsComponent().Object()); }
+int UiGraphic::SortingOrder() const {
+  return Canvas::OrderOf(AsComponent().Object());
+}
 
 }  // namespace rw

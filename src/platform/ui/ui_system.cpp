@@ -49,14 +49,17 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
   });
   std::vector<UiHit> hits;
   hits.reserve(found.size());
-  for (const Found& f : found) hits.push_back({f.object->Handle(), f.object->Name(), f.object->Tag()});
+  for (const Found& f : found)
+    hits.push_back({f.object->Handle(), f.object->Name(), f.object->Tag()});
   return hits;
 }
 
 Component* UiSystem::HandlerFor(const SceneObject& object) const {
   for (const SceneObject* o = &object; o; o = o->Parent().Get()) {
-    if (auto* button = o->GetComponent<Button>(); button && button->IsActiveAndEnabled()) return button;
-    if (auto* slider = o->GetComponent<Slider>(); slider && slider->IsActiveAndEnabled()) return slider;
+    if (auto* button = o->GetComponent<Button>(); button && button->IsActiveAndEnabled())
+      return button;
+    if (auto* slider = o->GetComponent<Slider>(); slider && slider->IsActiveAndEnabled())
+      return slider;
   }
   return nullptr;
 }
@@ -78,7 +81,9 @@ SpriteButton* UiSystem::SpriteButtonAt(Vec2 screen) const {
   ForEachActiveObject(scene_, [&](const SceneObject& o) {
     auto* button = o.GetComponent<SpriteButton>();
     const auto* sprite = o.GetComponent<SpriteRenderer>();
-    if (!button || !sprite || !button->Clickable() || !sprite->Enabled() || !sprite->Contains(world)) return;
+    if (!button || !sprite || !button->Clickable() || !sprite->Enabled() ||
+        !sprite->Contains(world))
+      return;
     // The sprite drawn last wins: higher order, then nearer (smaller z), then later.
     const int order = sprite->SortingOrder();
     const float z = o.Position().z;
@@ -122,11 +127,13 @@ void UiSystem::PointerUp(Vec2 screen) {
   pressedSprite_ = false;
   if (!pressed) return;
   if (sprite) {
-    if (SpriteButton* button = SpriteButtonAt(screen); button == pressed && RaycastAll(screen).empty())
+    if (SpriteButton* button = SpriteButtonAt(screen);
+        button == pressed && RaycastAll(screen).empty())
       button->Click();
     return;
   }
-  if (auto* button = dynamic_cast<Button*>(pressed); button && TopHandler(screen) == button) button->Click();
+  if (auto* button = dynamic_cast<Button*>(pressed); button && TopHandler(screen) == button)
+    button->Click();
 }
 
 void UiSystem::PointerCancel() {
@@ -146,14 +153,17 @@ std::optional<Vec2> UiSystem::ScreenCentreOf(std::string_view name, std::string*
     target = scene_.Find(name);
   } else {
     ForEachActiveObject(scene_, [&](const SceneObject& o) {
-      if (!target && o.Name() == name && (o.GetComponent<RectTransform>() || o.GetComponent<SpriteButton>()))
+      if (!target && o.Name() == name &&
+          (o.GetComponent<RectTransform>() || o.GetComponent<SpriteButton>()))
         target = &o;
     });
   }
   if (!target) return fail("no interface element or sprite button named " + quoted + " is shown");
   if (!target->ActiveInHierarchy()) return fail(quoted + " is hidden");
-  if (const auto* rect = target->GetComponent<RectTransform>()) return rect->ScreenRect(ViewScreen()).Centre();
-  if (const auto* sprite = target->GetComponent<SpriteRenderer>(); sprite && target->GetComponent<SpriteButton>()) {
+  if (const auto* rect = target->GetComponent<RectTransform>())
+    return rect->ScreenRect(ViewScreen()).Centre();
+  if (const auto* sprite = target->GetComponent<SpriteRenderer>();
+      sprite && target->GetComponent<SpriteButton>()) {
     const Camera* camera = Camera::Main(scene_);
     if (!camera) return fail("no camera shows the sprite button " + quoted);
     return camera->WorldToScreenPoint(Vec3(sprite->SpriteToWorld().Apply({0, 0}))).XY();

@@ -17,12 +17,13 @@ struct CameraCase {
 
 TEST(Camera, ScreenToWorldAndBack) {
   const CameraCase cases[] = {
-      {{0, 0, -10}, 5, 540, 960, {270, 480}, {0, 0}},       // view centre is the camera
-      {{0, 0, -10}, 5, 540, 960, {270, 0}, {0, 5}},         // top edge: size above the centre
-      {{0, 0, -10}, 5, 540, 960, {0, 960}, {-2.8125f, -5}},  // bottom-left corner, y up in the world
-      {{3, -2, -10}, 5, 540, 960, {270, 480}, {3, -2}},     // the camera's position moves the world
-      {{0, 0, -10}, 10, 540, 960, {270, 0}, {0, 10}},       // zoomed out twice as far
-      {{0, 0, -10}, 5, 1080, 1920, {540, 0}, {0, 5}},       // a bigger view sees the same world
+      {{0, 0, -10}, 5, 540, 960, {270, 480}, {0, 0}},        // view centre is the camera
+      {{0, 0, -10}, 5, 540, 960, {270, 0}, {0, 5}},          // top edge: size above the centre
+      {{0, 0, -10}, 5, 540, 960, {0, 960}, {-2.8125f, -5}},  // bottom-left corner, y up in the
+                                                             // world
+      {{3, -2, -10}, 5, 540, 960, {270, 480}, {3, -2}},  // the camera's position moves the world
+      {{0, 0, -10}, 10, 540, 960, {270, 0}, {0, 10}},    // zoomed out twice as far
+      {{0, 0, -10}, 5, 1080, 1920, {540, 0}, {0, 5}},    // a bigger view sees the same world
   };
   for (const auto& c : cases) {
     Scene scene;
@@ -71,10 +72,10 @@ TEST(Screen, LetterboxKeepsNineBySixteen) {
     Screen::Rect expected;
   } cases[] = {
       {540, 960, {0, 0, 540, 960}},
-      {1000, 960, {230, 0, 540, 960}},   // wide window: bars left and right
-      {540, 1200, {0, 120, 540, 960}},   // tall window: bars above and below
+      {1000, 960, {230, 0, 540, 960}},  // wide window: bars left and right
+      {540, 1200, {0, 120, 540, 960}},  // tall window: bars above and below
       {1080, 1920, {0, 0, 1080, 1920}},
-      {0, 0, {0, 0, 1, 1}},              // a minimised window still gives a view
+      {0, 0, {0, 0, 1, 1}},  // a minimised window still gives a view
   };
   for (const auto& c : cases) {
     const Screen::Rect r = Screen::Letterbox(c.w, c.h);

@@ -21,8 +21,8 @@ using test::kGreen;
 using test::kRed;
 using test::RenderFixture;
 
-SpriteRenderer& AddSprite(Scene& scene, const char* name, Vec3 at, Sprite sprite, ColorRgba color, Vec2 size,
-                          int order = 0) {
+SpriteRenderer& AddSprite(Scene& scene, const char* name, Vec3 at, Sprite sprite, ColorRgba color,
+                          Vec2 size, int order = 0) {
   ObjectRef o = scene.CreateObject(name);
   o->SetPosition(at);
   auto& s = o->AddComponent<SpriteRenderer>();
@@ -38,8 +38,10 @@ TEST(SoftwareRenderer, ShapesFillTheirOutlineOnly) {
   Sprite star = Sprite::Shape(SpriteShape::Star);
   star.sides = 5;
   star.innerRadius = 0.4f;
-  AddSprite(f.scene, "circle", {-1.5f, 2}, Sprite::Shape(SpriteShape::Circle), {1, 0, 0, 1}, {2, 2});
-  AddSprite(f.scene, "box", {1.5f, 2}, Sprite::Shape(SpriteShape::RoundedBox), {0, 1, 0, 1}, {2, 2});
+  AddSprite(f.scene, "circle", {-1.5f, 2}, Sprite::Shape(SpriteShape::Circle), {1, 0, 0, 1},
+            {2, 2});
+  AddSprite(f.scene, "box", {1.5f, 2}, Sprite::Shape(SpriteShape::RoundedBox), {0, 1, 0, 1},
+            {2, 2});
   AddSprite(f.scene, "star", {0, -2}, star, {0, 0, 1, 1}, {2, 2});
   f.Frame();
   // Circle: centre filled, the square's corner (outside the circle) left alone.
@@ -88,8 +90,8 @@ TEST(SoftwareRenderer, PolylineWidthColourAndCorners) {
   EXPECT_TRUE(RenderFixture::Near(f.PixelAtWorld({-1.9f, 0.08f}), nearStart));  // inside the width
   // Halfway along the length the colour is halfway too.
   EXPECT_TRUE(RenderFixture::Near(f.PixelAtWorld({1.5f, 0}), {128, 0, 128, 255}, 4));
-  EXPECT_EQ(f.PixelAtWorld({-1.9f, 0.15f}), kBlack);                                // beyond it
-  const auto far = f.PixelAtWorld({2, 2.9f});                                       // near the end: blue
+  EXPECT_EQ(f.PixelAtWorld({-1.9f, 0.15f}), kBlack);  // beyond it
+  const auto far = f.PixelAtWorld({2, 2.9f});         // near the end: blue
   EXPECT_LT(far[0], 20);
   EXPECT_GT(far[2], 235);
   // The outer side of the bend is rounded: covered just outside the corner diagonal.
@@ -269,9 +271,9 @@ TEST(DebugOverlay, DrawsOutlinesAndRaysOnlyWhenOn) {
   EXPECT_EQ(f.PixelAtWorld({1, 0}), kBlack);
   f.render.SetDebugOverlay(true);
   f.Frame();
-  EXPECT_NE(f.PixelAtWorld({1, 0}), kBlack);    // the outline's right edge
-  EXPECT_EQ(f.PixelAtWorld({0.5f, 0}), kBlack); // outlines are not filled
-  EXPECT_NE(f.PixelAtWorld({-1.5f, 3}), kBlack); // the ray
+  EXPECT_NE(f.PixelAtWorld({1, 0}), kBlack);      // the outline's right edge
+  EXPECT_EQ(f.PixelAtWorld({0.5f, 0}), kBlack);   // outlines are not filled
+  EXPECT_NE(f.PixelAtWorld({-1.5f, 3}), kBlack);  // the ray
 }
 
 TEST(LineRenderer, PointListEdges) {
@@ -296,7 +298,8 @@ TEST(Geometry, MirroredShapesStillFill) {
   DrawList list;
   list.Reset(100, 100, {0, 0, 0, 1});
   std::vector<Vec2> outline;
-  geometry::ShapeOutline(Sprite::Shape(SpriteShape::Circle), Affine2::FromTrs({50, 50}, 0, {40, -40}), outline);
+  geometry::ShapeOutline(Sprite::Shape(SpriteShape::Circle),
+                         Affine2::FromTrs({50, 50}, 0, {40, -40}), outline);
   geometry::FillOutline(list, {50, 50}, outline, {1, 1, 1, 1});
   SoftwareRenderer r;
   r.Draw(list);

@@ -22,16 +22,18 @@ namespace fs = std::filesystem;
 class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rw_run_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("rw_run_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the game binary; SDL's dummy video driver stands in for a display.
   int Run(const std::string& args) {
-    const std::string command = "SDL_VIDEODRIVER=dummy " + std::string(ROPEWRAP_BINARY) + " --data-dir " +
-                                dir_.string() + " " + args + " > " + (dir_ / "out.txt").string() + " 2>&1";
+    const std::string command = "SDL_VIDEODRIVER=dummy " + std::string(ROPEWRAP_BINARY) +
+                                " --data-dir " + dir_.string() + " " + args + " > " +
+                                (dir_ / "out.txt").string() + " 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -66,7 +68,9 @@ void ExpectDemoPicture(const fs::path& png) {
 
 TEST_F(GameRun, HeadlessScreenshotAtAFrame) {
   const fs::path png = dir_ / "shots" / "headless.png";
-  ASSERT_EQ(Run("--headless --scene demo/render_demo.json --screenshot " + png.string() + " --at-frame 2"), 0)
+  ASSERT_EQ(Run("--headless --scene demo/render_demo.json --screenshot " + png.string() +
+                " --at-frame 2"),
+            0)
       << Output();
   EXPECT_NE(Output().find("saved frame 2"), std::string::npos) << Output();
   ExpectDemoPicture(png);
@@ -74,13 +78,16 @@ TEST_F(GameRun, HeadlessScreenshotAtAFrame) {
 
 TEST_F(GameRun, WindowScreenshotAtAFrame) {
   const fs::path png = dir_ / "window.png";
-  ASSERT_EQ(Run("--scene demo/render_demo.json --frames 4 --screenshot " + png.string() + " --at-frame 3"), 0)
+  ASSERT_EQ(Run("--scene demo/render_demo.json --frames 4 --screenshot " + png.string() +
+                " --at-frame 3"),
+            0)
       << Output();
   ExpectDemoPicture(png);
 }
 
 TEST_F(GameRun, AScreenshotFrameNeverReachedFailsTheRun) {
-  EXPECT_EQ(Run("--headless --frames 2 --screenshot " + (dir_ / "x.png").string() + " --at-frame 5"), 1);
+  EXPECT_EQ(
+      Run("--headless --frames 2 --screenshot " + (dir_ / "x.png").string() + " --at-frame 5"), 1);
   EXPECT_NE(Output().find("nothing was saved"), std::string::npos) << Output();
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
   EXPECT_EQ(Run("--headless --screenshot " + (dir_ / "x.png").string() + " --at-frame 0"), 2);
@@ -95,7 +102,8 @@ TEST_F(GameRun, ScriptScreenshotsAndTapsFindTheDemo) {
     std::fprintf(f, "frames 2\ntap HintButton\nscreenshot %s\nquit\n", png.c_str());
     std::fclose(f);
   }
-  ASSERT_EQ(Run("--headless --scene demo/render_demo.json --script " + script.string()), 0) << Output();
+  ASSERT_EQ(Run("--headless --scene demo/render_demo.json --script " + script.string()), 0)
+      << Output();
   ExpectDemoPicture(png);
 }
 

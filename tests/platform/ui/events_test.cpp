@@ -70,7 +70,7 @@ TEST(Button, ClicksWhileTheHandlerRunsAreDroppedNotQueued) {
   Counter counter;
   button.SubscribeClick(counter.Handler(5000));
   f.Tap({150, 150});
-  EXPECT_EQ(counter.calls, 1);  // handled at once
+  EXPECT_EQ(counter.calls, 1);             // handled at once
   for (int i = 0; i < 60; ++i) f.Frame();  // one second later
   f.Tap({150, 150});
   EXPECT_EQ(counter.calls, 1);
@@ -133,7 +133,10 @@ TEST(Button, CoveredDisabledOrHiddenButtonsIgnoreTaps) {
     const char* what;
     std::function<void(UiFixture&, Button&)> change;
   } cases[] = {
-      {"an image in front", [](UiFixture& f, Button&) { f.ImageElement("cover", {0, 0}, {540, 960}); }},
+      {"an image in front",
+       [](UiFixture& f, Button&) {
+         f.ImageElement("cover", {0, 0}, {540, 960});
+       }},
       {"component disabled", [](UiFixture&, Button& b) { b.SetEnabled(false); }},
       {"not interactable", [](UiFixture&, Button& b) { b.SetInteractable(false); }},
       {"object hidden", [](UiFixture&, Button& b) { b.Object().SetActive(false); }},
@@ -194,7 +197,7 @@ TEST(Slider, ValueRangeAndNotifications) {
   s.SetMinValue(1);  // the value 0 is pulled up into the range
   s.SetValue(1);     // no change: no notification
   s.SetValue(7.8f);
-  s.SetValue(50);    // clamped
+  s.SetValue(50);  // clamped
   EXPECT_EQ(seen, (std::vector<float>{1, 7.8f, 12}));
   s.SetWholeNumbers(true);
   s.SetValue(3.4f);

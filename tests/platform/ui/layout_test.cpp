@@ -13,10 +13,31 @@ struct LayoutCase {
 
 TEST(RectTransform, AnchoredLayoutOnThePortraitCanvas) {
   const LayoutCase cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {220, 455}, {100, 50}},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {220, 455},
+       {100, 50}},
       {"top-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20}, {100, 50}},
-      {"bottom-right, pivot on the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {430, 890}, {100, 50}},
-      {"stretched across the top", {0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-40, 60}, {20, 24}, {500, 60}},
+      {"bottom-right, pivot on the corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -20},
+       {100, 50},
+       {430, 890},
+       {100, 50}},
+      {"stretched across the top",
+       {0, 0},
+       {1, 0},
+       {0.5f, 0},
+       {0, 24},
+       {-40, 60},
+       {20, 24},
+       {500, 60}},
       {"full screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {540, 960}},
   };
   for (const auto& c : cases) {
@@ -73,7 +94,8 @@ TEST(RectTransform, ScaleGrowsAboutThePivot) {
 TEST(RectTransform, ALargerViewScalesTheReferenceCanvas) {
   test::UiFixture f;
   f.screen.SetViewSize(1080, 1920);
-  const UiRect r = f.Element("e", {10, 20}, {100, 50})->GetComponent<RectTransform>()->ScreenRect(f.screen);
+  const UiRect r =
+      f.Element("e", {10, 20}, {100, 50})->GetComponent<RectTransform>()->ScreenRect(f.screen);
   EXPECT_FLOAT_EQ(r.min.x, 20);
   EXPECT_FLOAT_EQ(r.min.y, 40);
   EXPECT_FLOAT_EQ(r.size.x, 200);
