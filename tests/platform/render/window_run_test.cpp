@@ -131,5 +131,30 @@ TEST(WindowHost, ClosingTheWindowEndsTheRun) {
   EXPECT_EQ(f.screen.Height(), 960);
 }
 
+TEST(SdlWindow, AWiderWindowLetterboxesTheViewAndMapsPointers) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  Screen screen;
+  SdlWindow window(screen);
+  ASSERT_TRUE(window.Ok()) << window.Error();
+  Vec2 clickedAt{-1, -1};
+  window.AddEventListener([&](const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+      clickedAt = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+  });
+  SDL_SetWindowSize(window.Window(), 1000, 960);
+  window.PumpEvents();
+  EXPECT_EQ(window.ViewRect().x, 230);
+  EXPECT_EQ(screen.Width(), 540);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 230 + 100;
+  click.button.y = 50;
+  SDL_PushEvent(&click);
+  window.PumpEvents();
+  EXPECT_EQ(clickedAt.x, 100);  // listeners get view pixels, past the left bar
+  EXPECT_EQ(clickedAt.y, 50);
+}
+
 }  // namespace
 }  // namespace rw
