@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
   scene.SetSystem(&render);
   if (!cl.screenshot.empty() && cl.atFrame)
     render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
+  else if (!cl.screenshot.empty())
+    rw::log::Error(
+        "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
+        "command saves pictures of a scripted run");
   rw::UiSystem ui(scene);
   scene.SetSystem(&ui);
 
