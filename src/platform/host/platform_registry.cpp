@@ -1,10 +1,12 @@
 #include "platform/host/platform_registry.hpp"
 
+#include "platform/physics/physics_registry.hpp"
+
 namespace rw {
 
 void RegisterPlatformComponents(ComponentRegistry& registry) {
   // One line per module; each module registers its own types.
-  (void)registry;
+  RegisterPhysicsComponents(registry);
 }
 
 }  // namespace rw
