@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace rw {
 
@@ -18,14 +19,16 @@ float SignedArea(std::span<const Vec2> p) {
   return area * 0.5f;
 }
 
-// Drops repeated corners (the closing one too) and corners on a straight line.
-std::vector<Vec2> Clean(std::span<const Vec2> path) {
-  std::vector<Vec2> p;
-  p.reserve(path.size());
-  for (Vec2 v : path) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return {};
-    if (p.empty() || Distance(p.back(), v) > kSamePoint) p.push_back(v);
+// Drops repeated corners (the closing one too) and corners on a straight line; false when a
+// corner is not finite.
+bool Clean(std::vector<Vec2>& p) {
+  size_t kept = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Vec2 v = p[i];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+    if (kept == 0 || Distance(p[kept - 1], v) > kSamePoint) p[kept++] = v;
   }
+  p.resize(kept);
   while (p.size() > 1 && Distance(p.front(), p.back()) <= kSamePoint) p.pop_back();
   bool changed = true;
   while (changed && p.size() >= 3) {
@@ -41,7 +44,7 @@ std::vector<Vec2> Clean(std::span<const Vec2> path) {
       }
     }
   }
-  return p;
+  return true;
 }
 
 bool IsConvexCcw(std::span<const Vec2> p) {
@@ -78,10 +81,9 @@ bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 
 }  // namespace
 
-PiecesResult BuildConvexPieces(std::span<const Vec2> path, std::vector<b2PolygonShape>& out) {
+PiecesResult BuildConvexPieces(std::vector<Vec2>& p, std::vector<b2PolygonShape>& out) {
   out.clear();
-  std::vector<Vec2> p = Clean(path);
-  if (p.size() < 3) return PiecesResult::Degenerate;
+  if (!Clean(p) || p.size() < 3) return PiecesResult::Degenerate;
   const float area = SignedArea(p);
   if (std::abs(area) < kMinArea) return PiecesResult::Degenerate;
   if (area < 0) std::reverse(p.begin(), p.end());

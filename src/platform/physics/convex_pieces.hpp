@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <vector>
 
 #include <box2d/b2_polygon_shape.h>
@@ -15,6 +14,7 @@ enum class PiecesResult { Ok, Degenerate, SelfCrossing };
 // itself when it is convex with at most 8 corners, else triangles. Shapes are filled
 // directly, without a skin radius, so that touching means the outlines meet; Box2D's own
 // Set() asserts on inputs that a moving rope can produce (near-duplicate corners).
-PiecesResult BuildConvexPieces(std::span<const Vec2> path, std::vector<b2PolygonShape>& out);
+// The path is tidied in place (repeated and straight corners dropped, counter-clockwise).
+PiecesResult BuildConvexPieces(std::vector<Vec2>& path, std::vector<b2PolygonShape>& out);
 
 }  // namespace rw

@@ -81,6 +81,7 @@ struct PhysicsWorld::Proxy {
   bool hasShape = false;
   b2AABB aabb{};
   int32 treeId = -1;
+  bool queued = false;  // waits in moved_ to look for new neighbours
 
   bool InTree() const { return treeId >= 0; }
   int PieceCount() const { return circle ? 1 : static_cast<int>(pieces.size()); }
@@ -108,6 +109,17 @@ struct PhysicsWorld::Pair {
   bool SameKey(const Pair& o) const {
     return serialA == o.serialA && serialB == o.serialB && sensor == o.sensor;
   }
+};
+
+// Two colliders whose enlarged tree bounds overlap: tested exactly on every step until the
+// bounds part, as Box2D's contact list does, so that the tree is only searched around the
+// colliders that moved out of their bounds.
+struct PhysicsWorld::Candidate {
+  uint32_t slotA = 0;
+  uint32_t slotB = 0;
+  uint32_t serialA = 0;  // serialA < serialB
+  uint32_t serialB = 0;
+  uint64_t Key() const { return static_cast<uint64_t>(serialA) << 32 | serialB; }
 };
 
 struct PhysicsWorld::Event {
@@ -232,6 +244,8 @@ void PhysicsWorld::Attach(Proxy& p) {
   p.ownerKey = body ? OwnerKey(body->Object()) : 0;
   p.bodyEnabled = !body || body->Enabled();
   p.moving = body && body->Enabled() && body->IsKinematic();
+  // Pairs that could not touch before may now: look for them again.
+  if (p.InTree()) Requery(p, static_cast<uint32_t>(&p - proxies_.data()));
 }
 
 void PhysicsWorld::Sync() {
@@ -300,14 +314,22 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
     p.Piece(i).ComputeAABB(&box, p.xf, 0);
     p.aabb.Combine(box);
   }
+  bool reinserted = true;
   if (!p.InTree())
     p.treeId = tree_->CreateProxy(p.aabb, SlotData(slot));
-  else
-    tree_->MoveProxy(p.treeId, p.aabb, b2Vec2(0, 0));  // placed, not flying: no prediction
+  else  // placed, not flying: no motion to predict
+    reinserted = tree_->MoveProxy(p.treeId, p.aabb, b2Vec2(0, 0));
+  if (reinserted) Requery(p, slot);
+}
+
+void PhysicsWorld::Requery(Proxy& p, uint32_t slot) {
+  if (p.queued) return;
+  p.queued = true;
+  moved_.push_back(slot);
 }
 
 void PhysicsWorld::Reshape(Proxy& p) {
-  ColliderGeometry g;
+  ColliderGeometry& g = geometry_;  // reused: rope outlines change every frame
   p.collider->Geometry(g);
   auto apply = [&p](Vec2 v) {
     return Vec2{p.shape[0] * v.x + p.shape[1] * v.y, p.shape[2] * v.x + p.shape[3] * v.y};
@@ -327,13 +349,14 @@ void PhysicsWorld::Reshape(Proxy& p) {
       problem = "has radius " + std::to_string(g.radius) + " at scale " + std::to_string(scale);
     }
   } else if (!g.points.empty()) {
+    const size_t corners = g.points.size();
     for (Vec2& v : g.points) v = apply(v);
     switch (BuildConvexPieces(g.points, p.pieces)) {
       case PiecesResult::Ok:
         p.hasShape = true;
         break;
       case PiecesResult::Degenerate:
-        problem = "has no area (" + std::to_string(g.points.size()) + " corners)";
+        problem = "has no area (" + std::to_string(corners) + " corners)";
         break;
       case PiecesResult::SelfCrossing:
         problem = "has a path that crosses itself";
@@ -370,17 +393,23 @@ class PhysicsWorld::CandidateQuery {
 
 namespace {
 
-// The first pair of pieces that overlaps, or {-1, -1}.
-std::pair<int, int> FirstTouch(const auto& a, const auto& b) {
-  for (int i = 0; i < a.PieceCount(); ++i)
-    for (int j = 0; j < b.PieceCount(); ++j)
-      if (b2TestOverlap(&a.Piece(i), 0, &b.Piece(j), 0, a.xf, b.xf)) return {i, j};
-  return {-1, -1};
+// Whether the two colliders' rules let them touch at all.
+bool MayTouch(const auto& a, const auto& b) {
+  return (a.moving || b.moving) && !(a.ownerKey != 0 && a.ownerKey == b.ownerKey);
 }
 
-// A contact point and the normal from a toward b, from Box2D's manifold of the two pieces.
-bool ContactPoint(const b2Shape& a, const b2Transform& xfA, const b2Shape& b,
-                  const b2Transform& xfB, Vec2& point, Vec2& normal) {
+// Exact overlap of two colliders' pieces, meeting outlines included.
+bool Overlap(const auto& a, const auto& b) {
+  for (int i = 0; i < a.PieceCount(); ++i)
+    for (int j = 0; j < b.PieceCount(); ++j)
+      if (b2TestOverlap(&a.Piece(i), 0, &b.Piece(j), 0, a.xf, b.xf)) return true;
+  return false;
+}
+
+// Box2D's manifold of two pieces: whether they touch, a contact point and the normal from a
+// toward b.
+bool Manifold(const b2Shape& a, const b2Transform& xfA, const b2Shape& b, const b2Transform& xfB,
+              Vec2& point, Vec2& normal) {
   b2Manifold manifold;
   manifold.pointCount = 0;
   bool flip = false;
@@ -413,47 +442,67 @@ bool ContactPoint(const b2Shape& a, const b2Transform& xfA, const b2Shape& b,
   return true;
 }
 
+bool SolidContact(const auto& a, const auto& b, Vec2& point, Vec2& normal) {
+  for (int i = 0; i < a.PieceCount(); ++i)
+    for (int j = 0; j < b.PieceCount(); ++j)
+      if (Manifold(a.Piece(i), a.xf, b.Piece(j), b.xf, point, normal)) return true;
+  return false;
+}
+
 }  // namespace
 
-void PhysicsWorld::FindTouching() {
-  current_.clear();
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-    const Proxy& m = proxies_[slot];
-    if (!m.collider || !m.moving || !m.InTree()) continue;
-    candidates_.clear();
-    CandidateQuery query(*tree_, candidates_);
-    tree_->Query(&query, m.aabb);
-    for (uint32_t otherSlot : candidates_) {
-      if (otherSlot == slot) continue;
+void PhysicsWorld::FindCandidates() {
+  for (uint32_t slot : moved_) {
+    Proxy& m = proxies_[slot];
+    m.queued = false;
+    if (!m.collider || !m.InTree()) continue;
+    found_.clear();
+    CandidateQuery query(*tree_, found_);
+    tree_->Query(&query, tree_->GetFatAABB(m.treeId));
+    for (uint32_t otherSlot : found_) {
       const Proxy& o = proxies_[otherSlot];
-      if (o.ownerKey != 0 && o.ownerKey == m.ownerKey) continue;
-      // Two kinematic colliders find each other from both sides; the older one keeps it.
-      if (o.moving && o.serial < m.serial) continue;
-      if (!b2TestOverlap(m.aabb, o.aabb)) continue;
-      const auto [pieceM, pieceO] = FirstTouch(m, o);
-      if (pieceM < 0) continue;
-
+      if (otherSlot == slot || !MayTouch(m, o)) continue;
       const bool mFirst = m.serial < o.serial;
-      const Proxy& a = mFirst ? m : o;
-      const Proxy& b = mFirst ? o : m;
-      Pair pair;
-      pair.serialA = a.serial;
-      pair.serialB = b.serial;
-      pair.slotA = mFirst ? slot : otherSlot;
-      pair.slotB = mFirst ? otherSlot : slot;
-      pair.sensor = m.collider->IsTrigger() || o.collider->IsTrigger();
-      b2AABB overlap;
-      overlap.lowerBound = b2Max(m.aabb.lowerBound, o.aabb.lowerBound);
-      overlap.upperBound = b2Min(m.aabb.upperBound, o.aabb.upperBound);
-      pair.point = FromB2(overlap.GetCenter());
-      if (!pair.sensor) {
-        const int pieceA = mFirst ? pieceM : pieceO;
-        const int pieceB = mFirst ? pieceO : pieceM;
-        if (!ContactPoint(a.Piece(pieceA), a.xf, b.Piece(pieceB), b.xf, pair.point, pair.normal))
-          pair.normal = FromB2(b.aabb.GetCenter() - a.aabb.GetCenter()).Normalized();
-      }
-      current_.push_back(pair);
+      Candidate c{mFirst ? slot : otherSlot, mFirst ? otherSlot : slot,
+                  mFirst ? m.serial : o.serial, mFirst ? o.serial : m.serial};
+      if (candidateKeys_.insert(c.Key()).second) candidates_.push_back(c);
     }
+  }
+  moved_.clear();
+}
+
+void PhysicsWorld::FindTouching() {
+  FindCandidates();
+  current_.clear();
+  for (size_t i = 0; i < candidates_.size();) {
+    const Candidate c = candidates_[i];
+    const Proxy& a = proxies_[c.slotA];
+    const Proxy& b = proxies_[c.slotB];
+    if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB) || !a.InTree() || !b.InTree() ||
+        !b2TestOverlap(tree_->GetFatAABB(a.treeId), tree_->GetFatAABB(b.treeId))) {
+      candidateKeys_.erase(c.Key());
+      candidates_[i] = candidates_.back();
+      candidates_.pop_back();
+      continue;
+    }
+    ++i;
+    if (!MayTouch(a, b) || !b2TestOverlap(a.aabb, b.aabb)) continue;
+    Pair pair;
+    pair.serialA = c.serialA;
+    pair.serialB = c.serialB;
+    pair.slotA = c.slotA;
+    pair.slotB = c.slotB;
+    pair.sensor = a.collider->IsTrigger() || b.collider->IsTrigger();
+    if (pair.sensor) {
+      if (!Overlap(a, b)) continue;
+      b2AABB overlap;
+      overlap.lowerBound = b2Max(a.aabb.lowerBound, b.aabb.lowerBound);
+      overlap.upperBound = b2Min(a.aabb.upperBound, b.aabb.upperBound);
+      pair.point = FromB2(overlap.GetCenter());
+    } else if (!SolidContact(a, b, pair.point, pair.normal)) {
+      continue;
+    }
+    current_.push_back(pair);
   }
   std::sort(current_.begin(), current_.end());
 }

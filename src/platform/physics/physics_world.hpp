@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/host/frame_loop.hpp"
@@ -101,6 +102,7 @@ class PhysicsWorld : public FrameSystem {
   friend class RigidBody2D;
   struct Proxy;
   struct Pair;
+  struct Candidate;
   struct Event;
   class CandidateQuery;
   class PointQuery;
@@ -118,6 +120,8 @@ class PhysicsWorld : public FrameSystem {
   void Place(Proxy& proxy, uint32_t slot, const Affine2& world, bool outlineChanged);
   void Reshape(Proxy& proxy);
   void LeaveTree(Proxy& proxy);
+  void Requery(Proxy& proxy, uint32_t slot);
+  void FindCandidates();
   void FindTouching();
   void Compare();
   void Deliver(const Event& event);
@@ -133,8 +137,12 @@ class PhysicsWorld : public FrameSystem {
   std::vector<Pair> touching_;  // sorted by serials
   std::vector<Pair> current_;
   std::vector<Event> events_;
-  std::vector<uint32_t> candidates_;
+  std::vector<Candidate> candidates_;
+  std::unordered_set<uint64_t> candidateKeys_;
+  std::vector<uint32_t> moved_;  // slots whose tree bounds were rebuilt since the last search
+  std::vector<uint32_t> found_;
   std::vector<PhysicsDebugView::Ray> rays_;
+  ColliderGeometry geometry_;
   uint32_t nextSerial_ = 1;
   bool reattach_ = false;
 };
