@@ -13,6 +13,16 @@ constexpr float kSamePoint = 1e-6f;
 constexpr float kStraight = 1e-6f;
 constexpr float kMinArea = 1e-9f;
 
+bool Same(Vec2 a, Vec2 b) {
+  return (a - b).LengthSquared() <= kSamePoint * kSamePoint;
+}
+
+// A corner between edges ab and bc that turns by (nearly) nothing, or folds straight back.
+bool Straight(Vec2 ab, Vec2 bc) {
+  const float cross = Cross(ab, bc);
+  return cross * cross <= kStraight * kStraight * ab.LengthSquared() * bc.LengthSquared();
+}
+
 float SignedArea(std::span<const Vec2> p) {
   float area = 0;
   for (size_t i = 0, n = p.size(); i < n; ++i) area += Cross(p[i], p[(i + 1) % n]);
@@ -26,19 +36,18 @@ bool Clean(std::vector<Vec2>& p) {
   for (size_t i = 0; i < p.size(); ++i) {
     const Vec2 v = p[i];
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
-    if (kept == 0 || Distance(p[kept - 1], v) > kSamePoint) p[kept++] = v;
+    if (kept == 0 || !Same(p[kept - 1], v)) p[kept++] = v;
   }
   p.resize(kept);
-  while (p.size() > 1 && Distance(p.front(), p.back()) <= kSamePoint) p.pop_back();
+  while (p.size() > 1 && Same(p.front(), p.back())) p.pop_back();
   bool changed = true;
   while (changed && p.size() >= 3) {
     changed = false;
     for (size_t i = 0; i < p.size() && p.size() >= 3; ++i) {
       const size_t n = p.size();
       const Vec2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
-      const Vec2 ab = b - a, bc = c - b;
       // Straight corners and zero-width spikes add no area.
-      if (std::abs(Cross(ab, bc)) <= kStraight * ab.Length() * bc.Length()) {
+      if (Straight(b - a, c - b)) {
         p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
       }
@@ -117,7 +126,7 @@ PiecesResult BuildConvexPieces(std::vector<Vec2>& p, std::vector<b2PolygonShape>
       // Cuts can leave a straight corner, which is never an ear; drop it and go on.
       for (size_t i = 0; i < n && !cut; ++i) {
         const Vec2 a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
-        if (std::abs(Cross(b - a, c - b)) <= kStraight * (b - a).Length() * (c - b).Length()) {
+        if (Straight(b - a, c - b)) {
           ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
           cut = true;
         }
