@@ -12,6 +12,7 @@
 #include "platform/host/headless_host.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   rw::game::RegisterGameComponents(registry);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
+  rw::PhysicsWorld physics(scene);
+  loop.AddSystem(physics);
 
   const std::filesystem::path assets = ResolveAssets(cl);
   std::filesystem::path scenePath = cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;

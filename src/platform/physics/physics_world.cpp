@@ -589,6 +589,11 @@ void PhysicsWorld::DeliverSide(int kind, bool sensor, uint32_t own, uint32_t oth
     info.point = point;
     info.normal = normal;
   }
+  using Hook = void (Component::*)(const ContactInfo&);
+  static constexpr Hook kHooks[2][3] = {
+      {&Component::OnContactEnd, &Component::OnContactBegin, &Component::OnContactStay},
+      {&Component::OnSensorEnd, &Component::OnSensorBegin, &Component::OnSensorStay}};
+  const Hook hook = kHooks[sensor ? 1 : 0][kind];
   // Index loop: a handler may add components to the object.
   for (size_t i = 0; i < object->Components().size(); ++i) {
     Component* c = object->Components()[i].get();
@@ -607,21 +612,7 @@ void PhysicsWorld::DeliverSide(int kind, bool sensor, uint32_t own, uint32_t oth
     }
     info.otherCollider = otherRef.GetBase();
     info.ownCollider = ownRef.GetBase();
-    if (sensor) {
-      if (kind == kBegin)
-        c->OnSensorBegin(info);
-      else if (kind == kStay)
-        c->OnSensorStay(info);
-      else
-        c->OnSensorEnd(info);
-    } else {
-      if (kind == kBegin)
-        c->OnContactBegin(info);
-      else if (kind == kStay)
-        c->OnContactStay(info);
-      else
-        c->OnContactEnd(info);
-    }
+    (c->*hook)(info);
   }
 }
 
