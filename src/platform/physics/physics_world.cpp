@@ -106,9 +106,6 @@ struct PhysicsWorld::Pair {
     if (serialB != o.serialB) return serialB < o.serialB;
     return sensor < o.sensor;
   }
-  bool SameKey(const Pair& o) const {
-    return serialA == o.serialA && serialB == o.serialB && sensor == o.sensor;
-  }
 };
 
 // Two colliders whose enlarged tree bounds overlap: tested exactly on every step until the

@@ -76,7 +76,7 @@ class PhysicsWorld : public FrameSystem {
   static constexpr float kMaxRayLength = 1.0e5f;
 
   // Registers itself as the scene's physics system and takes in the colliders and bodies
-  // that are already active.
+  // that are already active. Must not outlive the scene (declare it after the scene).
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
