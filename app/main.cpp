@@ -13,6 +13,7 @@
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
+#include "platform/host/physics_debug_source.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/host/window_host.hpp"
@@ -20,6 +21,7 @@
 #include "platform/input/input_script_runner.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/render_backend.hpp"
 #include "platform/render/render_system.hpp"
@@ -150,6 +152,10 @@ int main(int argc, char** argv) {
   loop.AddSystem(input);
   rw::UiPointerBridge uiPointer(input, ui);
   loop.AddSystem(uiPointer);
+  rw::PhysicsWorld physics(scene);
+  loop.AddSystem(physics);
+  rw::PhysicsDebugSource physicsShapes(physics);
+  scene.SetSystem<rw::DebugShapeSource>(&physicsShapes);
   scene.SetSystem<rw::PreferenceStore>(&store);
 
   std::filesystem::path scenePath =

@@ -2,6 +2,7 @@
 
 #include "platform/render/render_registry.hpp"
 #include "platform/ui/ui_registry.hpp"
+#include "platform/physics/physics_registry.hpp"
 
 namespace rw {
 
@@ -9,6 +10,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   // One line per module; each module registers its own types.
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
+  RegisterPhysicsComponents(registry);
 }
 
 }  // namespace rw

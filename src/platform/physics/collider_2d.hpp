@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/physics/physics_link.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/math.hpp"
+
+namespace rw {
+
+// A collider's outline in its object's local units, before the object's transform.
+struct ColliderGeometry {
+  bool circle = false;
+  std::vector<Vec2> points;  // polygon path, either winding
+  Vec2 center;               // circle
+  float radius = 0;          // circle
+};
+
+// Base of the box, circle and polygon colliders. A collider takes part in contacts and ray
+// casts while it is enabled and its object is active; it belongs to the nearest RigidBody2D
+// on its object or above it, and behaves as static without one. A solid collider reports
+// OnContactBegin/Stay/End, a trigger (sensor) OnSensorBegin/Stay/End; a pair with a trigger
+// on either side is a sensor overlap.
+class Collider2D : public Component {
+ public:
+  bool IsTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+  Vec2 Offset() const { return offset_; }
+  void SetOffset(Vec2 offset);
+
+  virtual void Geometry(ColliderGeometry& out) const = 0;
+  // Grows whenever the outline changes, so the world rebuilds shapes only then.
+  uint32_t GeometryVersion() const { return geometryVersion_; }
+
+  void VisitFields(FieldVisitor& v) override;
+  void OnEnable() final;
+  void OnDisable() final;
+
+ protected:
+  Collider2D() = default;
+  Collider2D(const Collider2D&) = default;
+  void GeometryChanged() { ++geometryVersion_; }
+
+ private:
+  friend class PhysicsWorld;
+  bool isTrigger_ = false;
+  Vec2 offset_;
+  uint32_t geometryVersion_ = 0;
+  PhysicsLink link_;
+};
+
+// Base of concrete colliders: supplies the type name and the copy.
+template <class Derived>
+class ColliderOf : public Collider2D {
+ public:
+  std::string_view TypeName() const override { return Derived::kTypeName; }
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace rw
