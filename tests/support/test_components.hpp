@@ -2,6 +2,7 @@
 
 // Small components shared by the platform tests: one with a field of every kind, and one
 // that records its hooks.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ class Everything : public ComponentOf<Everything> {
     v.Field("_list", _list);
     v.Field("_objects", _objects);
     v.Field("_waypoints", _waypoints);
+    v.Field("_maybeWaypoint", _maybeWaypoint);
+    v.Field("_maybeCount", _maybeCount);
   }
   bool _flag = false;
   int32_t _count = 0;
@@ -59,6 +62,8 @@ class Everything : public ComponentOf<Everything> {
   std::vector<int32_t> _list;
   std::vector<ObjectRef> _objects;
   std::vector<Waypoint> _waypoints;
+  std::optional<Waypoint> _maybeWaypoint;
+  std::optional<int32_t> _maybeCount = 3;
 };
 
 // Appends "<name>:<hook>" to a shared journal.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/render/sprite.hpp"
 #include "platform/scene/component.hpp"
 
 namespace rw::game {
@@ -27,29 +29,27 @@ class StageSettingManager : public ComponentOf<StageSettingManager> {
 
   bool AttachWhenReachTheGoal() const { return _attachWhenReachTheGoal; }
   bool ChangeImageWhenReachTheGoal() const { return _changeImageWhenReachTheGoal; }
-  // Sprite name; empty for none.
-  const std::string& AfterGoalImage() const { return _afterGoalImage; }
+  const std::optional<Sprite>& AfterGoalImage() const { return _afterGoalImage; }
   float ZoomCameraSizeMin() const { return _zoomCameraSizeMin; }
   float ZoomCameraSizeMax() const { return _zoomCameraSizeMax; }
   float ZoomSpeed() const { return _zoomSpeed; }
   ColorRgba RopeNormalColor() const { return _ropeNormalColor; }
   ColorRgba RopeGoalColor() const { return _ropeGoalColor; }
-  // Captions; empty for none.
-  const std::string& SuccessText() const { return _successText; }
-  const std::string& FailText() const { return _failText; }
+  const std::optional<std::string>& SuccessText() const { return _successText; }
+  const std::optional<std::string>& FailText() const { return _failText; }
   float TutorialHandSpeed() const { return _tutorialHandSpeed; }
 
  private:
   bool _attachWhenReachTheGoal = false;
   bool _changeImageWhenReachTheGoal = false;
-  std::string _afterGoalImage;
+  std::optional<Sprite> _afterGoalImage;
   float _zoomCameraSizeMin = 0;
   float _zoomCameraSizeMax = 0;
   float _zoomSpeed = 0;
   ColorRgba _ropeNormalColor{0, 0, 0, 1};
   ColorRgba _ropeGoalColor{0, 0, 0, 0};
-  std::string _successText;
-  std::string _failText;
+  std::optional<std::string> _successText;
+  std::optional<std::string> _failText;
   float _tutorialHandSpeed = 1.0f;
 };
 

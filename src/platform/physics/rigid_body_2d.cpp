@@ -25,14 +25,21 @@ void RigidBody2D::SetPosition(Vec2 position) {
   Object().SetPosition(Vec3(position, Object().Position().z));
 }
 
-float RigidBody2D::Rotation() const {
-  return Object().EulerAngles().z;
+namespace {
+// The body's angle is not folded into [0, 360): turning code does plain arithmetic on it.
+float ChainAngle(const SceneObject* o) {
+  float degrees = 0;
+  for (; o; o = o->Parent().Get()) degrees += o->LocalEulerAngles().z;
+  return degrees;
 }
+}  // namespace
+
+float RigidBody2D::Rotation() const { return ChainAngle(&Object()); }
 
 void RigidBody2D::SetRotation(float degrees) {
-  Vec3 euler = Object().EulerAngles();
-  euler.z = degrees;
-  Object().SetEulerAngles(euler);
+  Vec3 local = Object().LocalEulerAngles();
+  local.z = degrees - ChainAngle(Object().Parent().Get());
+  Object().SetLocalEulerAngles(local);
 }
 
 void RigidBody2D::VisitFields(FieldVisitor& v) {

@@ -27,6 +27,9 @@ class ReferenceWalker : public FieldVisitor {
     for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(i, *this);
   }
   void Struct(std::string_view, StructField& record) override { record.Visit(*this); }
+  void Optional(std::string_view, OptionalField& field) override {
+    if (field.HasValue()) field.VisitValue(*this);
+  }
 
  private:
   const std::function<void(ObjectRef&)>& onObject_;

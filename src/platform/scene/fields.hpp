@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ class StructField {
   virtual void Visit(FieldVisitor& visitor) = 0;
 };
 
+// A field that may hold nothing ("none" in a scene file is null).
+class OptionalField {
+ public:
+  virtual ~OptionalField() = default;
+  virtual bool HasValue() const = 0;
+  virtual void Emplace() = 0;
+  virtual void Reset() = 0;
+  virtual void VisitValue(FieldVisitor& visitor) = 0;
+};
+
 template <class T>
 concept HasVisitFields = requires(T& t, FieldVisitor& v) {
   t.VisitFields(v);
@@ -63,6 +74,20 @@ class FieldVisitor {
   virtual void Enum(std::string_view name, int& value, std::span<const std::string_view> names) = 0;
   virtual void List(std::string_view name, ListField& list) = 0;
   virtual void Struct(std::string_view name, StructField& record) = 0;
+  virtual void Optional(std::string_view name, OptionalField& field) = 0;
+
+  template <class T>
+  void Field(std::string_view name, std::optional<T>& value) {
+    struct Adapter : OptionalField {
+      explicit Adapter(std::optional<T>& v) : v(v) {}
+      bool HasValue() const override { return v.has_value(); }
+      void Emplace() override { v.emplace(); }
+      void Reset() override { v.reset(); }
+      void VisitValue(FieldVisitor& visitor) override { visitor.Field("", *v); }
+      std::optional<T>& v;
+    } adapter(value);
+    Optional(name, adapter);
+  }
 
   template <class T>
   requires std::is_base_of_v<ComponentRefBase, T>

@@ -184,6 +184,19 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
       list.VisitElement(i, element);
     }
   }
+  void Optional(std::string_view name, OptionalField& field) override {
+    auto* v = Take(name);
+    if (!v) return;
+    if (v->is_null()) {
+      field.Reset();
+      return;
+    }
+    field.Emplace();
+    FieldReader value(builder_, objectPath_, FullName(name));
+    value.node_ = v;
+    value.isElement_ = true;
+    field.VisitValue(value);
+  }
   void Struct(std::string_view name, StructField& record) override {
     auto* v = Take(name);
     if (!v) return;

@@ -37,7 +37,8 @@ TEST_F(SceneFiles, ReadsObjectsTransformsAndEveryFieldKind) {
       "_offset": [1, 2], "_where": [1, 2, 3], "_tint": "#ff000080", "_mode": "Swing",
       "_other": "Stage/Hand", "_probe": "Stage/Hand", "_list": [1, 2, 3],
       "_objects": ["Stage", null, "Stage/Hand"],
-      "_waypoints": [{ "_name": "a", "_offset": [0, 1], "_target": "Stage/Hand" }]
+      "_waypoints": [{ "_name": "a", "_offset": [0, 1], "_target": "Stage/Hand" }],
+      "_maybeWaypoint": { "_name": "m", "_target": "Stage/Hand" }, "_maybeCount": null
     }],
     "children": [{ "name": "Hand", "components": [{ "type": "Probe", "enabled": false }] }]
   })");
@@ -69,6 +70,9 @@ TEST_F(SceneFiles, ReadsObjectsTransformsAndEveryFieldKind) {
   EXPECT_EQ(e->_objects[0].Get(), &stage);
   EXPECT_FALSE(e->_objects[1].IsAssigned());
   EXPECT_EQ(e->_waypoints.at(0)._target.Get(), hand);
+  ASSERT_TRUE(e->_maybeWaypoint.has_value());
+  EXPECT_EQ(e->_maybeWaypoint->_target.Get(), hand);
+  EXPECT_FALSE(e->_maybeCount.has_value());
   EXPECT_TRUE(stage.ActiveInHierarchy());
   EXPECT_TRUE(capture.Errors().empty());
 }

@@ -216,6 +216,7 @@ TEST(SceneTemplates, CopyPointsInternalReferencesIntoTheCopy) {
   e._probe = &probe;
   e._objects = {pin, outside, hand};
   e._waypoints = {{"w", {1, 2}, hand}};
+  e._maybeWaypoint = test::Waypoint{"m", {}, pin};
   e._label = "authored";
   EXPECT_TRUE(journal.empty()) << "templates run no hooks";
 
@@ -232,6 +233,7 @@ TEST(SceneTemplates, CopyPointsInternalReferencesIntoTheCopy) {
   EXPECT_EQ(c->_objects[1], outside);  // outside the template: kept
   EXPECT_EQ(c->_objects[2].Get(), copyHand);
   EXPECT_EQ(c->_waypoints[0]._target.Get(), copyHand);
+  EXPECT_EQ(c->_maybeWaypoint->_target.Get(), copyPin);
   EXPECT_EQ(c->_label, "authored");
   EXPECT_THAT(journal, ElementsAre("hand:awake", "hand:enable"));
 
