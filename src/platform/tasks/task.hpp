@@ -3,10 +3,12 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -283,16 +285,38 @@ struct PredicateWait : detail::WaitAwaiter<PredicateWait<Pred>> {
   DestroyToken token;
 };
 
+namespace detail {
+// GCC 12 destroys a temporary written inside a co_await expression twice when the suspended
+// coroutine is destroyed (a cancelled wait). A predicate that owns state (captures a
+// shared_ptr, a handle, a string by value) must therefore be named before the co_await:
+//   auto done = [h = handle] { return h.IsDone(); };
+//   co_await WaitUntil(done);
+// A named predicate is held by reference; a temporary must own nothing.
 template <class Pred>
-PredicateWait<Pred> WaitUntil(Pred pred, DestroyToken token = {}) {
-  return PredicateWait<Pred>(std::move(pred), true, token);
+auto MakePredicateWait(Pred&& pred, bool expected, DestroyToken token) {
+  if constexpr (std::is_lvalue_reference_v<Pred>) {
+    return PredicateWait<std::reference_wrapper<std::remove_reference_t<Pred>>>(std::ref(pred),
+                                                                                expected, token);
+  } else {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<Pred>>,
+                  "name a predicate that owns state before co_await (see MakePredicateWait)");
+    return PredicateWait<std::decay_t<Pred>>(std::move(pred), expected, token);
+  }
+}
+}  // namespace detail
+
+template <class Pred>
+auto WaitUntil(Pred&& pred, DestroyToken token = {}) {
+  return detail::MakePredicateWait(std::forward<Pred>(pred), true, token);
 }
 template <class Pred>
-PredicateWait<Pred> WaitWhile(Pred pred, DestroyToken token = {}) {
-  return PredicateWait<Pred>(std::move(pred), false, token);
+auto WaitWhile(Pred&& pred, DestroyToken token = {}) {
+  return detail::MakePredicateWait(std::forward<Pred>(pred), false, token);
 }
+// The predicate is built here, outside the awaiting coroutine, so it may own the handle.
 inline auto WaitFor(TaskHandle handle, DestroyToken token = {}) {
-  return WaitUntil([handle] { return handle.IsDone(); }, token);
+  auto done = [handle] { return handle.IsDone(); };
+  return PredicateWait<decltype(done)>(std::move(done), true, token);
 }
 
 }  // namespace rw

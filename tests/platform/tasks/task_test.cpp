@@ -261,3 +261,46 @@ TEST_F(Tasks, DelayedCallOfADestroyedOwnerIsDropped) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+Task<> WaitForOtherUntilCancelled(TaskHandle other) {
+  co_await WaitFor(other);
+}
+
+TEST_F(Tasks, CancellingAWaitOnAnotherTaskFreesItOnce) {
+  uint64_t endedAt = 0;
+  ObjectRef owner = scene.CreateObject("owner");
+  TaskHandle first = scene.Tasks().Start(WaitMs(10000, endedAt, scene));
+  scene.Tasks().Start(WaitForOtherUntilCancelled(first), owner->GetDestroyToken());
+  Frames(2);
+  scene.Destroy(owner);
+  Frames(2);
+  EXPECT_EQ(scene.Tasks().Count(), 1u);
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+Task<> WaitOnSharedCapture(std::shared_ptr<int> token) {
+  auto positive = [token] { return *token > 0; };
+  co_await WaitUntil(positive);
+}
+
+TEST_F(Tasks, CancellingAWaitWhosePredicateOwnsStateFreesItOnce) {
+  auto shared = std::make_shared<int>(0);
+  ObjectRef owner = scene.CreateObject("owner");
+  scene.Tasks().Start(WaitOnSharedCapture(shared), owner->GetDestroyToken());
+  Frames(1);
+  EXPECT_EQ(shared.use_count(), 3);  // ours, the coroutine's parameter, the predicate's copy
+  scene.Destroy(owner);
+  Frames(1);
+  EXPECT_EQ(shared.use_count(), 1);
+}
+
+}  // namespace
+}  // namespace rw
