@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/registry.hpp"
+#include "platform/host/app_lifecycle.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
@@ -15,6 +16,7 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/services/local/local_services.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -58,9 +60,16 @@ int main(int argc, char** argv) {
   rw::game::RegisterGameComponents(registry);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
+  // The outside services, before the scene so that its components find them.
+  rw::AppLifecycle lifecycle;
+  scene.SetSystem<rw::AppLifecycle>(&lifecycle);
+  rw::LocalServices services(scene, rw::LoadLocalServiceSettings(cl.services),
+                             dataDir / "events.jsonl");
+  loop.AddSystem(services);
 
   const std::filesystem::path assets = ResolveAssets(cl);
-  std::filesystem::path scenePath = cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
+  std::filesystem::path scenePath =
+      cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
   if (scenePath.is_relative()) scenePath = assets / scenePath;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
@@ -74,8 +83,8 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   rw::HeadlessHost host(loop);
   const long ran = host.Run(frames, cl.step);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - began);
   rw::log::Info("headless: ran " + std::to_string(ran) + " frames (" +
                 std::to_string(scene.Time()) + " s of game time) in " + std::to_string(ms.count()) +
                 " ms");

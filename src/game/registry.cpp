@@ -1,7 +1,11 @@
 #include "game/registry.hpp"
 
+#include "game/services/services_registry.hpp"
+
 namespace rw::game {
 
-void RegisterGameComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterGameComponents(ComponentRegistry& registry) {
+  RegisterServicesComponents(registry);
+}
 
 }  // namespace rw::game
