@@ -23,6 +23,13 @@ LocalServices::LocalServices(Scene& scene, const LocalServiceSettings& settings,
   hub_ = Services{ads_.get(),         remoteConfig_.get(), events_.get(),
                   progression_.get(), attribution_.get(),  settings.platform};
   scene_.SetSystem<Services>(&hub_);
+  SetLockstep(true);
+}
+
+void LocalServices::SetLockstep(bool lockstep) {
+  lockstep_ = lockstep;
+  callbackThread_->SetLockstep(lockstep);
+  workerThread_->SetLockstep(lockstep);
 }
 
 LocalServices::~LocalServices() {

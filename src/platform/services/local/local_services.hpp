@@ -34,7 +34,7 @@ class LocalServices : public FrameSystem {
 
   // Lockstep: each frame starts only once the service threads have delivered everything due
   // by then, so headless runs replay exactly. Off: they deliver whenever they get to it.
-  void SetLockstep(bool lockstep) { lockstep_ = lockstep; }
+  void SetLockstep(bool lockstep);
 
   void BeginFrame() override;
 

@@ -44,17 +44,28 @@ bool ServiceThread::HasDueLocked() const {
   return !queue_.empty() && queue_.front().due <= clock_.Now();
 }
 
+void ServiceThread::SetLockstep(bool lockstep) {
+  {
+    std::lock_guard lock(mutex_);
+    lockstep_ = lockstep;
+  }
+  wake_.notify_all();
+}
+
 bool ServiceThread::DrainDue() {
   std::unique_lock lock(mutex_);
   const uint64_t before = finished_;
+  draining_ = true;
+  wake_.notify_all();
   idle_.wait(lock, [this] { return stop_ || (!running_ && !HasDueLocked()); });
-  return finished_ != before || running_;
+  draining_ = false;
+  return finished_ != before;
 }
 
 void ServiceThread::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || HasDueLocked(); });
+    wake_.wait(lock, [this] { return stop_ || (MayRunLocked() && HasDueLocked()); });
     if (stop_) break;
     std::function<void()> work = std::move(queue_.front().work);
     queue_.erase(queue_.begin());

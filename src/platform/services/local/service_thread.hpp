@@ -37,6 +37,9 @@ class ServiceThread : public TaskExecutor {
   void PostAfter(double delaySeconds, std::function<void()> work);
   // The clock has moved: due work may run now.
   void Wake();
+  // Lockstep: work runs only inside DrainDue, so that what a frame sees of the service does
+  // not depend on how fast the thread is. Off (the default): work runs as soon as it is due.
+  void SetLockstep(bool lockstep);
   // Blocks until no work that is due is queued or running (work posted meanwhile included);
   // true when any ran. Lets a frame see every notification due by its start.
   bool DrainDue();
@@ -51,6 +54,7 @@ class ServiceThread : public TaskExecutor {
   };
   void Run();
   bool HasDueLocked() const;
+  bool MayRunLocked() const { return !lockstep_ || draining_; }
 
   std::string name_;
   const ServiceClock& clock_;
@@ -61,6 +65,8 @@ class ServiceThread : public TaskExecutor {
   uint64_t nextSequence_ = 0;
   uint64_t finished_ = 0;  // pieces of work run so far
   bool running_ = false;
+  bool lockstep_ = false;
+  bool draining_ = false;
   bool stop_ = false;
   std::thread thread_;
 };
