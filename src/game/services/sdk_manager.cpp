@@ -112,7 +112,10 @@ Task<> SdkManager::Initialize() {
         [startup, remote](const ServiceTask<DependencyStatus>& check) {
           OnDependenciesChecked(startup, *remote, check);
         });
-    co_await WaitUntil([checked] { return checked.IsCompleted(); }, token);
+    // Named, not written inside the co_await: GCC 12 destroys a capturing lambda temporary
+    // of a co_await expression twice.
+    auto checkDone = [checked] { return checked.IsCompleted(); };
+    co_await WaitUntil(checkDone, token);
     if (!checked.Succeeded())
       log::Error("SdkManager: the dependency check failed: " + checked.Error());
     co_await FetchDataAsync();
@@ -186,7 +189,8 @@ Task<> SdkManager::FetchDataAsync() {
                                .ContinueWith([remote](const ServiceTask<void>& fetch) {
                                  FetchComplete(*remote, fetch);
                                });
-  co_await WaitUntil([done] { return done.IsCompleted(); }, GetDestroyToken());
+  auto fetchDone = [done] { return done.IsCompleted(); };  // named: see Initialize
+  co_await WaitUntil(fetchDone, GetDestroyToken());
 }
 
 // Worker thread.
