@@ -1,5 +1,6 @@
 #include "platform/services/local/local_service_settings.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -18,6 +19,13 @@ namespace {
 struct SettingsError {
   std::string message;
 };
+
+std::string NumberText(double d) {
+  if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+  std::ostringstream text;
+  text << d;
+  return text.str();
+}
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
   throw SettingsError{"'" + path + "' " + what};
@@ -42,7 +50,7 @@ class ObjectReader {
       if (!v.is_number()) Fail(path, "must be a number");
       const double d = v.get<double>();
       if (d < min || d > max)
-        Fail(path, "must be between " + Json(min).dump() + " and " + Json(max).dump());
+        Fail(path, "must be between " + NumberText(min) + " and " + NumberText(max));
       value = d;
     });
   }
