@@ -50,7 +50,10 @@ std::optional<Int> AsInt(const nlohmann::json& v) {
 }
 
 std::string Expected(std::string_view key, std::string_view what) {
-  return "\"" + std::string(key) + "\" must be " + std::string(what);
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of +.
+  std::string text = "\"";
+  text.append(key).append("\" must be ").append(what);
+  return text;
 }
 
 }  // namespace
