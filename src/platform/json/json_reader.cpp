@@ -58,49 +58,50 @@ std::string Expected(std::string_view key, std::string_view what) {
 
 }  // namespace
 
-void JsonReader::Field(std::string_view key, std::optional<bool>& value) {
+template <class T, class Convert>
+void JsonReader::ReadScalar(std::string_view key, std::optional<T>& value, Convert convert,
+                            std::string_view expected) {
   const nlohmann::json* v = Find(doc_->json, key);
   if (!v) return;
-  if (v->is_boolean())
-    value = v->get<bool>();
+  if (std::optional<T> converted = convert(*v))
+    value = std::move(converted);
   else
-    Fail(Expected(key, "true or false"));
+    Fail(Expected(key, expected));
+}
+
+void JsonReader::Field(std::string_view key, std::optional<bool>& value) {
+  ReadScalar(
+      key, value,
+      [](const nlohmann::json& v) {
+        return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt;
+      },
+      "true or false");
 }
 
 void JsonReader::Field(std::string_view key, std::optional<int32_t>& value) {
-  const nlohmann::json* v = Find(doc_->json, key);
-  if (!v) return;
-  if (auto i = AsInt<int32_t>(*v))
-    value = *i;
-  else
-    Fail(Expected(key, "a 32-bit whole number"));
+  ReadScalar(key, value, AsInt<int32_t>, "a 32-bit whole number");
 }
 
 void JsonReader::Field(std::string_view key, std::optional<int64_t>& value) {
-  const nlohmann::json* v = Find(doc_->json, key);
-  if (!v) return;
-  if (auto i = AsInt<int64_t>(*v))
-    value = *i;
-  else
-    Fail(Expected(key, "a 64-bit whole number"));
+  ReadScalar(key, value, AsInt<int64_t>, "a 64-bit whole number");
 }
 
 void JsonReader::Field(std::string_view key, std::optional<double>& value) {
-  const nlohmann::json* v = Find(doc_->json, key);
-  if (!v) return;
-  if (v->is_number())
-    value = v->get<double>();
-  else
-    Fail(Expected(key, "a number"));
+  ReadScalar(
+      key, value,
+      [](const nlohmann::json& v) {
+        return v.is_number() ? std::optional<double>(v.get<double>()) : std::nullopt;
+      },
+      "a number");
 }
 
 void JsonReader::Field(std::string_view key, std::optional<std::string>& value) {
-  const nlohmann::json* v = Find(doc_->json, key);
-  if (!v) return;
-  if (v->is_string())
-    value = v->get<std::string>();
-  else
-    Fail(Expected(key, "a text"));
+  ReadScalar(
+      key, value,
+      [](const nlohmann::json& v) {
+        return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
+      },
+      "a text");
 }
 
 void JsonReader::Field(std::string_view key, std::optional<std::vector<int32_t>>& value) {

@@ -34,6 +34,9 @@ class JsonReader {
  private:
   struct Document;
   void Fail(std::string error);
+  template <class T, class Convert>
+  void ReadScalar(std::string_view key, std::optional<T>& value, Convert convert,
+                  std::string_view expected);
   std::unique_ptr<Document> doc_;
   std::string error_;
 };

@@ -1,13 +1,12 @@
 #include "platform/services/ad_mediation.hpp"
 
-#include <array>
-#include <utility>
+#include "platform/services/enum_names.hpp"
 
 namespace rw {
 namespace {
 
-constexpr std::array<std::pair<AdErrorCode, std::string_view>, 10> kErrorNames{{
-    {AdErrorCode::Unspecified, "Unspecified"},
+// Unspecified last: it names any value missing from the table.
+constexpr EnumNames<AdErrorCode, 10> kErrorNames{{{
     {AdErrorCode::NoFill, "NoFill"},
     {AdErrorCode::AdLoadFailed, "AdLoadFailed"},
     {AdErrorCode::AdDisplayFailed, "AdDisplayFailed"},
@@ -17,20 +16,17 @@ constexpr std::array<std::pair<AdErrorCode, std::string_view>, 10> kErrorNames{{
     {AdErrorCode::FullscreenAdAlreadyShowing, "FullscreenAdAlreadyShowing"},
     {AdErrorCode::FullscreenAdNotReady, "FullscreenAdNotReady"},
     {AdErrorCode::InvalidAdUnitId, "InvalidAdUnitId"},
-}};
+    {AdErrorCode::Unspecified, "Unspecified"},
+}}};
 
 }  // namespace
 
 std::string_view AdErrorCodeName(AdErrorCode code) {
-  for (auto& [c, name] : kErrorNames)
-    if (c == code) return name;
-  return "Unspecified";
+  return kErrorNames.Name(code);
 }
 
 std::optional<AdErrorCode> AdErrorCodeFromName(std::string_view name) {
-  for (auto& [c, n] : kErrorNames)
-    if (n == name) return c;
-  return std::nullopt;
+  return kErrorNames.Find(name);
 }
 
 }  // namespace rw

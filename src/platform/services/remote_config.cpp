@@ -1,13 +1,15 @@
 #include "platform/services/remote_config.hpp"
 
-#include <array>
 #include <charconv>
 #include <ctime>
+
+#include "platform/services/enum_names.hpp"
 
 namespace rw {
 namespace {
 
-constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kStatusNames{{
+// UnavailableOther last: it names any value missing from the table.
+constexpr EnumNames<DependencyStatus, 8> kStatusNames{{{
     {DependencyStatus::Available, "Available"},
     {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
     {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
@@ -16,20 +18,16 @@ constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kStatusNa
     {DependencyStatus::UnavailableUpdaterequired, "UnavailableUpdaterequired"},
     {DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
     {DependencyStatus::UnavailableOther, "UnavailableOther"},
-}};
+}}};
 
 }  // namespace
 
 std::string_view DependencyStatusName(DependencyStatus status) {
-  for (auto& [s, name] : kStatusNames)
-    if (s == status) return name;
-  return "UnavailableOther";
+  return kStatusNames.Name(status);
 }
 
 std::optional<DependencyStatus> DependencyStatusFromName(std::string_view name) {
-  for (auto& [s, n] : kStatusNames)
-    if (n == name) return s;
-  return std::nullopt;
+  return kStatusNames.Find(name);
 }
 
 std::string DateTimeText(std::chrono::system_clock::time_point time) {
