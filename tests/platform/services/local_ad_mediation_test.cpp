@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/log/log.hpp"
@@ -200,11 +201,11 @@ TEST(LocalAdMediation, BannerRefreshesOnlyWhileVisible) {
 
 TEST(LocalAdMediation, RemovedSubscriberIsNeverCalledAgain) {
   ServiceClock clock;
-  ServiceThread callback("ads", clock);  // free-running
+  auto callback = std::make_unique<ServiceThread>("ads", clock);  // free-running
   HeadlessAdPresenter presenter;
   auto s = MediationRig::Instant();
   s.interstitial.fill = 0;
-  LocalAdMediation ads(s, callback, presenter);
+  LocalAdMediation ads(s, *callback, presenter);
   ads.SetSdkKey("key");
   ads.InitializeSdk();
   while (!ads.IsInitialized()) std::this_thread::yield();
@@ -229,6 +230,7 @@ TEST(LocalAdMediation, RemovedSubscriberIsNeverCalledAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(calls.load(), after);
   EXPECT_FALSE(calledAfterRemoval.load());
+  callback.reset();  // the thread stops before the service it calls goes
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace rw {
 
 // The ad mediation service with no network: start-up, loads, fill and failures as its
 // settings say, notifications on its callback thread, ads shown through an AdPresenter.
+// The callback thread must be stopped before the service is destroyed.
 class LocalAdMediation : public AdMediation {
  public:
   LocalAdMediation(const LocalMediationSettings& settings, ServiceThread& callbackThread,
