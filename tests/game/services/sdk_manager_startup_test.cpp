@@ -2,8 +2,10 @@
 
 #include <climits>
 
+#include "game/registry.hpp"
 #include "game/services/services_fixture.hpp"
 #include "platform/log/log.hpp"
+#include "platform/scene/scene_file.hpp"
 
 namespace rw::game {
 namespace {
@@ -203,6 +205,25 @@ TEST(SdkManagerStartup, WithoutServicesTheGameStillStarts) {
   EXPECT_FALSE(sdk.IsShowInterstitial());
   EXPECT_FALSE(sdk.IsShowReward());
   EXPECT_EQ(sdk.GetStageSelectConfigStringValue(), "");
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+TEST(SdkManagerStartup, LoadsFromTheMainSceneWithItsSwitch) {
+  ComponentRegistry registry;
+  RegisterGameComponents(registry);
+  test::ServicesFixture f;
+  SceneLoader loader(f.scene, registry);
+  auto result = loader.LoadText(
+      R"({"name":"Services","components":[{"type":"SdkManager","isAdsOn":false}]})", "main.json");
+  ASSERT_TRUE(result.Ok()) << result.error;
+  auto* sdk = result.Root()->GetComponent<SdkManager>();
+  ASSERT_NE(sdk, nullptr);
+  EXPECT_FALSE(sdk->IsAdsOn());
 }
 
 }  // namespace
