@@ -9,6 +9,7 @@
 
 #include "game/registry.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
+#include "platform/host/app_lifecycle.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
@@ -35,6 +36,7 @@
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/services/local/local_services.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -157,6 +159,13 @@ int main(int argc, char** argv) {
   rw::PhysicsDebugSource physicsShapes(physics);
   scene.SetSystem<rw::DebugShapeSource>(&physicsShapes);
   scene.SetSystem<rw::PreferenceStore>(&store);
+
+  // The outside services, before the scene so that its components find them.
+  rw::AppLifecycle lifecycle;
+  scene.SetSystem<rw::AppLifecycle>(&lifecycle);
+  rw::LocalServices services(scene, rw::LoadLocalServiceSettings(cl.services),
+                             dataDir / "events.jsonl");
+  loop.AddSystem(services);
 
   std::filesystem::path scenePath =
       cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;

@@ -2,6 +2,7 @@
 
 #include "game/haptics/haptics_registry.hpp"
 #include "game/persistence/persistence_registry.hpp"
+#include "game/services/services_registry.hpp"
 
 namespace rw::game {
 
@@ -9,6 +10,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   // One line per subsystem; each registers its own types.
   RegisterHapticsComponents(registry);
   RegisterPersistenceComponents(registry);
+  RegisterServicesComponents(registry);
 }
 
 }  // namespace rw::game

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace rw {
+
+class AdMediation;
+class RemoteConfig;
+class EventAnalytics;
+class ProgressionAnalytics;
+class Attribution;
+
+enum class DevicePlatform { Desktop, Android, IOS };
+
+// The outside services as one host system (`scene.System<Services>()`). A member left null
+// is a service this host does not have.
+struct Services {
+  AdMediation* ads = nullptr;
+  RemoteConfig* remoteConfig = nullptr;
+  EventAnalytics* events = nullptr;
+  ProgressionAnalytics* progression = nullptr;
+  Attribution* attribution = nullptr;
+  DevicePlatform platform = DevicePlatform::Desktop;
+};
+
+}  // namespace rw
