@@ -103,3 +103,6 @@ class Ref : public ComponentRefBase {
 };
 
 }  // namespace rw
+
+// Ref<T>::Type() is defined beside SceneObject, which every component's VisitFields needs.
+#include "platform/scene/scene_object.hpp"  // IWYU pragma: export

@@ -1,0 +1,23 @@
+#include "game/rope/goal_collision.hpp"
+
+#include "game/flow/stage_manager.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace rw::game {
+
+void GoalCollision::Initialize(StageManager* stageManager) {
+  _stageManager = stageManager;
+}
+
+void GoalCollision::OnContactBegin(const ContactInfo& contact) {
+  if (contact.otherTag != "hand") return;
+  if (StageManager* stage = _stageManager.Get())
+    GetScene().Tasks().Start(stage->ReachingTheGoal(), stage->GetDestroyToken(), "ReachingTheGoal");
+}
+
+void GoalCollision::OnContactEnd(const ContactInfo& contact) {
+  if (contact.otherTag != "hand") return;
+  if (StageManager* stage = _stageManager.Get()) stage->StopReachingTheGoal();
+}
+
+}  // namespace rw::game

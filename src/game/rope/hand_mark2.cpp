@@ -1,0 +1,63 @@
+#include "game/rope/hand_mark2.hpp"
+
+#include "game/rope/hand_collision.hpp"
+#include "platform/log/log.hpp"
+
+namespace rw::game {
+
+void HandMark2::VisitFields(FieldVisitor& v) {
+  v.Field("_handCollisions", _handCollisions);
+}
+
+void HandMark2::OnHandCollisionEnter(HandCollisionKind kind) {
+  log::Info("OnHandCollisionEnter(begin) kind = -> " + ToString(kind) +
+            ", flag = " + ToString(_handCollisionFlag));
+  _handCollisionFlag = _handCollisionFlag | kind;
+  log::Info("OnHandCollisionEnter(after) -> flag = " + ToString(_handCollisionFlag));
+}
+
+void HandMark2::OnHandCollisionExit(HandCollisionKind kind) {
+  log::Info("FlagDelete begin = " + Base2Text(_handCollisionFlag) + ", kind = " + ToString(kind) +
+            ", kind.bit = " + Base2Text(kind) + ", ~kind = " + Base2Text(~kind));
+  for (const Ref<HandCollision>& sensor : _handCollisions)
+    if (sensor && sensor->GetNowKind() == kind) return;
+  _handCollisionFlag = _handCollisionFlag & ~kind;
+  log::Info("FlagDelete after = " + Base2Text(_handCollisionFlag));
+}
+
+bool HandMark2::Has(HandCollisionKind side) {
+  log::Info("Flag = " + Base2Text(_handCollisionFlag));
+  return (_handCollisionFlag & side) != HandCollisionKind::None;
+}
+
+bool HandMark2::IsEnterUpCollision() {
+  return Has(HandCollisionKind::Up);
+}
+bool HandMark2::IsEnterBottomCollision() {
+  return Has(HandCollisionKind::Bottom);
+}
+bool HandMark2::IsEnterLeftCollision() {
+  return Has(HandCollisionKind::Left);
+}
+bool HandMark2::IsEnterRightCollision() {
+  return Has(HandCollisionKind::Right);
+}
+
+bool HandMark2::IsAllCollisionOn() const {
+  return Base2Text(_handCollisionFlag) == "1111";
+}
+
+bool HandMark2::IsAllInTheCollider() const {
+  if (_handCollisions.empty()) return false;
+  bool result = true;
+  for (const Ref<HandCollision>& sensor : _handCollisions) {
+    if (!sensor || !sensor->IsInTheCollider()) {
+      result = false;
+      break;
+    }
+  }
+  log::Info(std::string("IsAllInTheCollider = ") + (result ? "True" : "False"));
+  return result;
+}
+
+}  // namespace rw::game
