@@ -66,11 +66,11 @@ class StageHarness {
     hand = stage->FindPath("InGame/Hand")->Handle();
     mark = hand->GetComponent<game::HandMark2>();
     camera = stage->FindPath("Camera")->GetComponent<Camera>();
-    Step();  // before the first frame: the start point joins the path
-    stageManager->Initialize(gameManager.Get(), vibration.Get(), 1);
-    controller->Initialize(rope.Get());
-    controller->SetActiveUpdate(true);
-    stageManager->StartInGame(false);
+    // The stage stands in the scene, as a test stage does; the game's stage start plays it.
+    gameManager->_testStage = stage;
+    gameManager->_systemInputController = controller.Get();
+    gameManager->_moveVibrationManager = vibration.Get();
+    Step();
   }
   ~StageHarness() { game::VibrationMng::SetBridge(nullptr); }
 
