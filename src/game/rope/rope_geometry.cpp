@@ -13,8 +13,11 @@ std::array<Vec2, 4> RopeSegmentPolygon(Vec2 a, Vec2 b) {
       o = {-kRopeColliderHalfWidth, 0};
     else if (b.y < a.y)
       o = {kRopeColliderHalfWidth, 0};
-    else
-      o = {0, kRopeColliderHalfWidth};
+    else  // zero length: a small square around the point, so the collider keeps an area
+      return {a + Vec2{-kRopeColliderHalfWidth, kRopeColliderHalfWidth},
+              a + Vec2{kRopeColliderHalfWidth, kRopeColliderHalfWidth},
+              a + Vec2{kRopeColliderHalfWidth, -kRopeColliderHalfWidth},
+              a + Vec2{-kRopeColliderHalfWidth, -kRopeColliderHalfWidth}};
   } else {
     const float m = (b.y - a.y) / (b.x - a.x);
     const float scale = kRopeColliderHalfWidth / std::sqrt(1 + m * m);
