@@ -48,8 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
             "VerticalDown", {0, 1}, {0, 0}, {{{0.05f, 1}, {0.05f, 0}, {-0.05f, 0}, {-0.05f, 1}}}},
         SegmentCase{
             "Diagonal", {0, 0}, {1, 1}, {{{-k, k}, {1 - k, 1 + k}, {1 + k, 1 - k}, {k, -k}}}},
-        SegmentCase{
-            "ZeroLength", {1, 1}, {1, 1}, {{{1, 1.05f}, {1, 1.05f}, {1, 0.95f}, {1, 0.95f}}}}),
+        SegmentCase{"ZeroLength",
+                    {1, 1},
+                    {1, 1},
+                    {{{0.95f, 1.05f}, {1.05f, 1.05f}, {1.05f, 0.95f}, {0.95f, 0.95f}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
