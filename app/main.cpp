@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
-#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/app_lifecycle.hpp"
+#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
@@ -34,9 +35,10 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/services/local/local_services.hpp"
+#include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/services/local/local_services.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -163,8 +165,11 @@ int main(int argc, char** argv) {
   // The outside services, before the scene so that its components find them.
   rw::AppLifecycle lifecycle;
   scene.SetSystem<rw::AppLifecycle>(&lifecycle);
-  rw::LocalServices services(scene, rw::LoadLocalServiceSettings(cl.services),
-                             dataDir / "events.jsonl");
+  const rw::LocalServiceSettings serviceSettings = rw::LoadLocalServiceSettings(cl.services);
+  rw::LocalServices services(scene, serviceSettings, dataDir / "events.jsonl");
+  // The desktop has no vibrator: the bridge records the device calls the game makes.
+  rw::game::VibrationMng::SetBridge(std::make_shared<rw::RecordingVibratorBridge>(
+      static_cast<int>(serviceSettings.vibrator.apiLevel), serviceSettings.vibrator.supported));
   loop.AddSystem(services);
 
   std::filesystem::path scenePath =

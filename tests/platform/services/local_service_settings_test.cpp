@@ -46,6 +46,8 @@ TEST(LocalServiceSettings, TheDocumentedExampleIsTheDefaults) {
   EXPECT_EQ(parsed.remoteConfig.fetchLatency, defaults.remoteConfig.fetchLatency);
   EXPECT_EQ(parsed.remoteConfig.throttleLimit, defaults.remoteConfig.throttleLimit);
   EXPECT_EQ(parsed.remoteConfig.throttleWindow, defaults.remoteConfig.throttleWindow);
+  EXPECT_EQ(parsed.vibrator.apiLevel, defaults.vibrator.apiLevel);
+  EXPECT_EQ(parsed.vibrator.supported, defaults.vibrator.supported);
   // Server values: numbers as their decimal text, objects as their JSON text.
   EXPECT_EQ(parsed.remoteConfig.values,
             (std::vector<std::pair<std::string, std::string>>{
@@ -58,7 +60,8 @@ TEST(LocalServiceSettings, ReadsWhatTheFileSets) {
   std::string error;
   ASSERT_TRUE(ParseLocalServiceSettings(R"({"platform":"ios","trackingAnswer":"Denied",
       "mediation":{"neverReady":true,"interstitial":{"fill":0,"failureCode":"NetworkTimeout"}},
-      "remoteConfig":{"dependencyStatus":"UnavailableOther","fetchOutcome":"pending"}})",
+      "remoteConfig":{"dependencyStatus":"UnavailableOther","fetchOutcome":"pending"},
+      "vibrator":{"apiLevel":25,"supported":false}})",
                                         s, error))
       << error;
   EXPECT_EQ(s.platform, DevicePlatform::IOS);
@@ -69,6 +72,8 @@ TEST(LocalServiceSettings, ReadsWhatTheFileSets) {
   EXPECT_EQ(s.mediation.interstitial.latency, 0.5);  // untouched keys keep their defaults
   EXPECT_EQ(s.remoteConfig.dependencyStatus, DependencyStatus::UnavailableOther);
   EXPECT_EQ(s.remoteConfig.fetchOutcome, FetchOutcome::Pending);
+  EXPECT_EQ(s.vibrator.apiLevel, 25);
+  EXPECT_FALSE(s.vibrator.supported);
 }
 
 TEST(LocalServiceSettings, MalformedFilesAreRefusedWithOneLineAndTheDefaults) {
@@ -83,6 +88,7 @@ TEST(LocalServiceSettings, MalformedFilesAreRefusedWithOneLineAndTheDefaults) {
       {R"({"mediation":{"banner":{"failureCode":"Nope"}}})",
        "'mediation.banner.failureCode' must be one of"},
       {R"({"remoteConfig":{"values":{"k":null}}})", "'remoteConfig.values.k' must be"},
+      {R"({"vibrator":{"apiLevel":0}})", "'vibrator.apiLevel' must be between 1 and 1000"},
       {R"({"remoteConfig":{"throttleLimit":1.5}})",
        "'remoteConfig.throttleLimit' must be a whole number"},
   };

@@ -231,6 +231,10 @@ bool ParseLocalServiceSettings(std::string_view text, LocalServiceSettings& sett
         "NotDetermined, Restricted, Denied, Authorized");
     root.Object("mediation", [&](ObjectReader& r) { ReadMediation(r, s.mediation); });
     root.Object("remoteConfig", [&](ObjectReader& r) { ReadRemoteConfig(r, s.remoteConfig); });
+    root.Object("vibrator", [&](ObjectReader& r) {
+      r.Integer("apiLevel", s.vibrator.apiLevel, 1, 1000);
+      r.Flag("supported", s.vibrator.supported);
+    });
     root.Done();
   } catch (const SettingsError& e) {
     error = e.message;

@@ -59,11 +59,19 @@ struct LocalRemoteConfigSettings {
 
 enum class TrackingAnswer { NotDetermined, Restricted, Denied, Authorized };
 
+// The desktop's stand-in for the device vibrator: which Android API level it reports and
+// whether the device "supports vibration".
+struct LocalVibratorSettings {
+  int64_t apiLevel = 26;
+  bool supported = true;
+};
+
 struct LocalServiceSettings {
   DevicePlatform platform = NativePlatform();
   TrackingAnswer trackingAnswer = TrackingAnswer::Authorized;
   LocalMediationSettings mediation;
   LocalRemoteConfigSettings remoteConfig;
+  LocalVibratorSettings vibrator;
 
   static DevicePlatform NativePlatform();
 };
