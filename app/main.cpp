@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/registry.hpp"
-#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/app_lifecycle.hpp"
+#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
 #include "platform/host/frame_loop.hpp"
@@ -34,9 +34,10 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/services/local/local_services.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/services/local/local_services.hpp"
 
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   scene.SetSystem(&screen);
   std::unique_ptr<rw::SdlWindow> window;
   std::unique_ptr<rw::RenderBackend> backend;
+  const bool drawsFrames = !cl.headless || !cl.screenshot.empty() || !cl.script.empty();
   if (!cl.headless) {
     window = std::make_unique<rw::SdlWindow>(screen);
     if (!window->Ok()) {
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     backend = std::make_unique<rw::SdlRenderer>(*window);
-  } else if (!cl.screenshot.empty() || !cl.script.empty()) {
+  } else if (drawsFrames) {
     backend = std::make_unique<rw::SoftwareRenderer>();  // a headless run that saves frames
   } else {
     backend = std::make_unique<rw::NullRenderer>();
@@ -163,8 +165,16 @@ int main(int argc, char** argv) {
   // The outside services, before the scene so that its components find them.
   rw::AppLifecycle lifecycle;
   scene.SetSystem<rw::AppLifecycle>(&lifecycle);
+  // Runs that draw show the ads as placeholders in the scene; the player (or the script's
+  // "tap AdClose") closes them, and a run with nobody to tap closes each when its countdown
+  // ends. Runs that draw nothing use the services' headless presenter, which does the same.
+  std::unique_ptr<rw::WindowAdPresenter> adPresenter;
+  if (drawsFrames) {
+    adPresenter = std::make_unique<rw::WindowAdPresenter>(scene);
+    adPresenter->SetCloseWhenCountdownEnds(!window && !scriptRunner);
+  }
   rw::LocalServices services(scene, rw::LoadLocalServiceSettings(cl.services),
-                             dataDir / "events.jsonl");
+                             dataDir / "events.jsonl", adPresenter.get());
   loop.AddSystem(services);
 
   std::filesystem::path scenePath =
