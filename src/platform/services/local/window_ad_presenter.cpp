@@ -96,7 +96,8 @@ void WindowAdPresenter::EnsureViews() {
   const DestroyToken token = root_->GetDestroyToken();
 
   // The banner first: a full-screen ad is drawn over it and takes its touches, as on a phone.
-  banner_ = Element(scene_, kBannerName, root_, {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 75}});
+  banner_ =
+      Element(scene_, kBannerName, root_, {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, kBannerAdSize.y}});
   banner_->SetTag(std::string(kBlockingTag));
   AddImage(banner_, Sprite::Shape(SpriteShape::Box), {0, 0, 0, 1}, true);
   banner_->AddComponent<Button>().SubscribeClick(
