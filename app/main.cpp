@@ -36,6 +36,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   scene.SetSystem(&screen);
   std::unique_ptr<rw::SdlWindow> window;
   std::unique_ptr<rw::RenderBackend> backend;
+  const bool drawsFrames = !cl.headless || !cl.screenshot.empty() || !cl.script.empty();
   if (!cl.headless) {
     window = std::make_unique<rw::SdlWindow>(screen);
     if (!window->Ok()) {
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     backend = std::make_unique<rw::SdlRenderer>(*window);
-  } else if (!cl.screenshot.empty() || !cl.script.empty()) {
+  } else if (drawsFrames) {
     backend = std::make_unique<rw::SoftwareRenderer>();  // a headless run that saves frames
   } else {
     backend = std::make_unique<rw::NullRenderer>();
@@ -165,8 +167,16 @@ int main(int argc, char** argv) {
   // The outside services, before the scene so that its components find them.
   rw::AppLifecycle lifecycle;
   scene.SetSystem<rw::AppLifecycle>(&lifecycle);
+  // Runs that draw show the ads as placeholders in the scene; the player (or the script's
+  // "tap AdClose") closes them, and a run with nobody to tap closes each when its countdown
+  // ends. Runs that draw nothing use the services' headless presenter, which does the same.
+  std::unique_ptr<rw::WindowAdPresenter> adPresenter;
+  if (drawsFrames) {
+    adPresenter = std::make_unique<rw::WindowAdPresenter>(scene);
+    adPresenter->SetCloseWhenCountdownEnds(!window && !scriptRunner);
+  }
   const rw::LocalServiceSettings serviceSettings = rw::LoadLocalServiceSettings(cl.services);
-  rw::LocalServices services(scene, serviceSettings, dataDir / "events.jsonl");
+  rw::LocalServices services(scene, serviceSettings, dataDir / "events.jsonl", adPresenter.get());
   // The desktop has no vibrator: the bridge records the device calls the game makes.
   rw::game::VibrationMng::SetBridge(std::make_shared<rw::RecordingVibratorBridge>(
       static_cast<int>(serviceSettings.vibrator.apiLevel), serviceSettings.vibrator.supported));

@@ -14,6 +14,7 @@
 #include "platform/render/text_mesh.hpp"
 #include "platform/render/text_rasterizer.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -132,5 +133,22 @@ void BM_RenderFrame540x960(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
+
+// The same frame under an interstitial placeholder with the banner strip, the presenter's
+// countdown update included.
+void BM_RenderFrameUnderAd(benchmark::State& state) {
+  StageScene s;
+  rw::WindowAdPresenter ads(s.scene);
+  ads.ShowBanner({rw::BannerPosition::BottomCenter, {0, 0, 0, 1}, true, "LocalNetwork"}, {});
+  ads.ShowFullscreen({rw::FullscreenAdKind::Interstitial, "LocalNetwork", 1e9}, {});
+  double now = 0;
+  for (auto _ : state) {
+    ads.Update(now += 1.0 / 60);
+    s.render.LateFrame();
+    benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
+  }
+  state.counters["triangles"] = static_cast<double>(s.render.LastDrawList().TriangleCount());
+}
+BENCHMARK(BM_RenderFrameUnderAd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -70,6 +70,8 @@ class HeadlessAdPresenter : public AdPresenter {
   const FullscreenAdRequest& Fullscreen() const { return request_; }
   // Seconds of the countdown left (0 once it has ended or when nothing is shown).
   double CountdownLeft() const;
+  // Whether the shown placeholder's countdown has ended (its close button is up).
+  bool CountdownEnded() const { return showing_ && countdownEnded_; }
   // As a tap on the strip or the placeholder would.
   void ClickBanner();
   void ClickFullscreen();

@@ -5,6 +5,8 @@
 
 #include "game/rope/hand_collision_kind.hpp"
 #include "platform/log/log.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "support/stage_harness.hpp"
 
 namespace rw::game {
@@ -153,6 +155,31 @@ TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
   stage.scene.Destroy(stage.stage);
   stage.Step(60);
   EXPECT_EQ(stage.scene.Tasks().Count(), 0u);
+}
+
+// A full-screen ad over the stage: the finger's drags go to the ad, not to the hand.
+struct AdOverStage : StagePlay {
+  UiSystem ui{stage.scene};
+  WindowAdPresenter ads{stage.scene};
+  void SetUp() override {
+    StagePlay::SetUp();
+    stage.scene.SetSystem(&ui);
+  }
+  void TearDown() override { stage.scene.SetSystem<UiSystem>(nullptr); }
+};
+
+TEST_F(AdOverStage, TheHandStaysPutUntilTheAdIsClosed) {
+  ads.ShowFullscreen({FullscreenAdKind::Rewarded, "LocalNetwork", 5}, {});
+  const Vec2 before = stage.HandPosition();
+  stage.Press({0, -3});
+  stage.DragTo({-1, -2}, 20);
+  stage.Release();
+  EXPECT_EQ(stage.HandPosition(), before);
+
+  ads.CloseFullscreen();
+  stage.Press({0, -3});
+  stage.DragTo({-1, -2}, 20);
+  EXPECT_GT(Distance(stage.HandPosition(), before), 0.5f);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace rw {
 
-// The demo scene's stand-in components (the rope that follows the pointer, the pin tint).
+// The demo scenes' stand-in components (the rope that follows the pointer, the pin tint, the
+// ads shown one after another).
 void RegisterDemoComponents(ComponentRegistry& registry);
 
 }  // namespace rw
