@@ -16,6 +16,11 @@
 #include "alloc_counter.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/circle_collider_2d.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "support/stage_harness.hpp"
 
 namespace {
@@ -73,10 +78,37 @@ Vec2 PinPosition(int index, int count) {
   return {3.0f + kPinSpacing * static_cast<float>(fromLast), fromLast % 2 == 0 ? 0.0f : 0.5f};
 }
 
+// A few interface elements in the shape of the in-game HUD, away from the finger: a bar and
+// two buttons along the top, a label at the bottom.
+void AddHud(rw::Scene& scene) {
+  rw::ObjectRef canvas = scene.CreateObject("HUD");
+  canvas->AddComponent<rw::Canvas>();
+  auto element = [&](const char* name, Vec2 at, Vec2 size, bool tapable) {
+    rw::ObjectRef o = scene.CreateObject(name, canvas);
+    auto& rect = o->AddComponent<rw::RectTransform>();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition(at);
+    rect.SetSizeDelta(size);
+    o->AddComponent<rw::Image>();
+    if (tapable) {
+      o->SetTag("UITapable");
+      o->AddComponent<rw::Button>();
+    }
+  };
+  element("TopBar", {0, 0}, {540, 90}, false);
+  element("SkipButton", {10, 10}, {70, 70}, true);
+  element("HintButton", {460, 10}, {70, 70}, true);
+  element("LevelLabel", {200, 880}, {140, 60}, false);
+}
+
 class WrappedRope {
  public:
   explicit WrappedRope(int pins) : pins_(pins) {
     if (!stage_.Ok()) return;
+    stage_.scene.SetSystem(&ui_);
+    AddHud(stage_.scene);
     rw::game::VibrationMng::SetBridge(std::make_shared<QuietVibrator>());
     rw::ObjectRef inGame = stage_.stage->FindChild("InGame")->Handle();
     for (int k = 0; k < pins; ++k) {
@@ -124,6 +156,7 @@ class WrappedRope {
  private:
   QuietLog quiet_;
   rw::test::StageHarness stage_;
+  rw::UiSystem ui_{stage_.scene};
   int pins_;
   Vec2 along_;
   Vec2 finger_;
