@@ -5,8 +5,9 @@
 // The test stage is played through the shared harness. The pins are laid out in a zigzag
 // off to the right and wrapped with AddPoint, oldest farthest away; the hand is dragged to
 // and fro on the far side of the last pin, in line with the pin before it, so the unwrap
-// ray always meets the last pin and nothing unwraps. Frames are 0.02 s long, so each one
-// takes exactly one physics step.
+// ray always meets the last pin and nothing unwraps. The pins carry no contact handler:
+// their rope segments appear all at once here, and every pin's first touch would wrap it
+// again. Frames are 0.02 s long, so each one takes exactly one physics step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
