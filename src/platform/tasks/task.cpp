@@ -84,7 +84,7 @@ void* AllocateFrame(std::size_t size) {
     list = block->next;
     return block;
   }
-  return ::operator new(c* kFrameGrain);
+  return ::operator new(kFrameGrain* c);
 }
 
 void FreeFrame(void* frame, std::size_t size) noexcept {
