@@ -84,7 +84,8 @@ void* AllocateFrame(std::size_t size) {
     list = block->next;
     return block;
   }
-  return ::operator new(kFrameGrain* c);
+  const std::size_t classBytes = c * kFrameGrain;
+  return ::operator new(classBytes);
 }
 
 void FreeFrame(void* frame, std::size_t size) noexcept {
