@@ -56,7 +56,7 @@ bool HandMark2::IsAllInTheCollider() const {
       break;
     }
   }
-  log::Info(std::string("IsAllInTheCollider = ") + (result ? "True" : "False"));
+  log::Info(result ? "IsAllInTheCollider = True" : "IsAllInTheCollider = False");
   return result;
 }
 

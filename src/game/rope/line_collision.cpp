@@ -55,10 +55,11 @@ void LineCollision::Update() {
     _collider2Ds.pop_back();
   }
 
-  SceneObject& self = Object();
+  // Into the rope object's local space; its transform is the same for every segment.
+  const Affine2 toLocal = Object().WorldToLocal();
   for (size_t k = 0; k < segments; ++k) {
     CalculateColliderPoints(static_cast<int>(k), colliderPoints);
-    for (Vec2& p : colliderPoints) p = self.InverseTransformPoint(Vec3(p, 0)).XY();
+    for (Vec2& p : colliderPoints) p = toLocal.Apply(p);
     if (PolygonCollider2D* collider = _collider2Ds[k].Get()) collider->SetPath(colliderPoints);
   }
 }

@@ -15,7 +15,8 @@ TapableUIEnum SystemInputController::IsTapableUGUIHit(Vec3 mousePos) const {
   const UiSystem* ui = GetScene().System<UiSystem>();
   if (!ui) return TapableUIEnum::None;
   bool tapable = false, other = false;
-  for (const UiHit& hit : ui->RaycastAll(mousePos.XY())) {
+  ui->RaycastAll(mousePos.XY(), uiHits_);
+  for (const UiHit& hit : uiHits_) {
     if (hit.tag == "UITapable")
       tapable = true;
     else

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/input/input_system.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace rw::game {
 
@@ -30,6 +33,8 @@ class SystemInputController : public ComponentOf<SystemInputController> {
 
   Ref<LineRenderingManager> _lineRenderingManager;
   bool _isActive = false;
+  // Reused for the interface hit test on every touch frame.
+  mutable std::vector<UiHit> uiHits_;
 };
 
 }  // namespace rw::game

@@ -130,19 +130,19 @@ void InputSystem::BeginFrame() {
   // Once one event of a finger (or the mouse) waits for the next frame, all its later ones
   // wait too, so each keeps its order.
   constexpr int64_t kMouseChannel = INT64_MIN;
+  // The two buffers trade places every frame, so steady input allocates nothing; what
+  // waits goes straight back into the (now empty) queue, ahead of the next frame's events.
   std::unordered_set<int64_t> waiting;
-  std::vector<Event> later;
   auto apply = [&](const Event& e) {
     const int64_t channel = e.mouse ? kMouseChannel : e.fingerId;
     if (!waiting.contains(channel) &&
         (e.mouse ? ApplyMouse(e) : ApplyTouch(e)) != Outcome::NextFrame)
       return;
     waiting.insert(channel);
-    later.push_back(e);
+    queue_.push_back(e);
   };
-  std::vector<Event> events;
-  events.swap(queue_);
-  for (const Event& e : events) {
+  applying_.swap(queue_);
+  for (const Event& e : applying_) {
     if (e.kind != Kind::CancelAll) {
       apply(e);
       continue;
@@ -152,7 +152,7 @@ void InputSystem::BeginFrame() {
       if (!Released(f.touch)) ids.push_back(f.touch.fingerId);
     for (int64_t id : ids) apply({Kind::Cancel, false, id, {}});
   }
-  queue_ = std::move(later);
+  applying_.clear();
 
   touches_.clear();
   for (Finger& f : fingers_) {

@@ -99,6 +99,7 @@ class InputSystem : public FrameSystem {
   Finger* FindFinger(int64_t fingerId);
 
   std::vector<Event> queue_;
+  std::vector<Event> applying_;  // the queue being applied, empty between frames
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;  // this frame's view of fingers_
   MouseState mouse_;

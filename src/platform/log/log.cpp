@@ -1,6 +1,7 @@
 #include "platform/log/log.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -55,15 +56,27 @@ Registry& TheRegistry() {
 
 void Write(Level level, std::string_view line) {
   Registry& reg = TheRegistry();
-  std::vector<std::shared_ptr<Sink>> targets;
+  // Copied out under the lock. The usual few sinks fit on the stack, so that writing a line
+  // allocates nothing.
+  constexpr size_t kInline = 8;
+  std::array<std::shared_ptr<Sink>, kInline> targets;
+  std::vector<std::shared_ptr<Sink>> moreTargets;
+  size_t count = 0;
+  auto add = [&](const std::shared_ptr<Sink>& sink) {
+    if (count < kInline)
+      targets[count++] = sink;
+    else
+      moreTargets.push_back(sink);
+  };
   {
     std::lock_guard lock(reg.mutex);
-    targets = reg.sinks;
-    if (reg.terminalOn) targets.push_back(reg.terminal);
-    if (reg.file) targets.push_back(reg.file);
+    for (const auto& sink : reg.sinks) add(sink);
+    if (reg.terminalOn) add(reg.terminal);
+    if (reg.file) add(reg.file);
   }
   std::lock_guard lock(reg.writeMutex);
-  for (auto& sink : targets) sink->Write(level, line);
+  for (size_t i = 0; i < count; ++i) targets[i]->Write(level, line);
+  for (auto& sink : moreTargets) sink->Write(level, line);
 }
 
 void Info(std::string_view line) {

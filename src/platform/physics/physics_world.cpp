@@ -449,6 +449,7 @@ bool SolidContact(const auto& a, const auto& b, Vec2& point, Vec2& normal) {
 }  // namespace
 
 void PhysicsWorld::FindCandidates() {
+  fresh_.clear();
   for (uint32_t slot : moved_) {
     Proxy& m = proxies_[slot];
     m.queued = false;
@@ -462,22 +463,43 @@ void PhysicsWorld::FindCandidates() {
       const bool mFirst = m.serial < o.serial;
       Candidate c{mFirst ? slot : otherSlot, mFirst ? otherSlot : slot,
                   mFirst ? m.serial : o.serial, mFirst ? o.serial : m.serial};
-      if (candidateKeys_.insert(c.Key()).second) candidates_.push_back(c);
+      if (!std::binary_search(candidateKeys_.begin(), candidateKeys_.end(), c.Key()))
+        fresh_.push_back(c);
     }
   }
   moved_.clear();
+  if (fresh_.empty()) return;
+  // A pair found from both of its colliders is one candidate.
+  const auto byKey = [](const Candidate& x, const Candidate& y) { return x.Key() < y.Key(); };
+  std::sort(fresh_.begin(), fresh_.end(), byKey);
+  fresh_.erase(
+      std::unique(fresh_.begin(), fresh_.end(),
+                  [](const Candidate& x, const Candidate& y) { return x.Key() == y.Key(); }),
+      fresh_.end());
+  keyScratch_.clear();
+  size_t k = 0;
+  for (const Candidate& c : fresh_) {
+    while (k < candidateKeys_.size() && candidateKeys_[k] < c.Key())
+      keyScratch_.push_back(candidateKeys_[k++]);
+    keyScratch_.push_back(c.Key());
+    candidates_.push_back(c);
+  }
+  keyScratch_.insert(keyScratch_.end(), candidateKeys_.begin() + static_cast<std::ptrdiff_t>(k),
+                     candidateKeys_.end());
+  candidateKeys_.swap(keyScratch_);
 }
 
 void PhysicsWorld::FindTouching() {
   FindCandidates();
   current_.clear();
+  droppedKeys_.clear();
   for (size_t i = 0; i < candidates_.size();) {
     const Candidate c = candidates_[i];
     const Proxy& a = proxies_[c.slotA];
     const Proxy& b = proxies_[c.slotB];
     if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB) || !a.InTree() || !b.InTree() ||
         !b2TestOverlap(tree_->GetFatAABB(a.treeId), tree_->GetFatAABB(b.treeId))) {
-      candidateKeys_.erase(c.Key());
+      droppedKeys_.push_back(c.Key());
       candidates_[i] = candidates_.back();
       candidates_.pop_back();
       continue;
@@ -501,6 +523,12 @@ void PhysicsWorld::FindTouching() {
     }
     current_.push_back(pair);
   }
+  if (!droppedKeys_.empty()) {
+    std::sort(droppedKeys_.begin(), droppedKeys_.end());
+    std::erase_if(candidateKeys_, [this](uint64_t key) {
+      return std::binary_search(droppedKeys_.begin(), droppedKeys_.end(), key);
+    });
+  }
   std::sort(current_.begin(), current_.end());
 }
 
@@ -520,9 +548,16 @@ void PhysicsWorld::Compare() {
     }
   }
   // Ends first: a hand that leaves one wall and meets the next in the same step must end
-  // up touching.
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const Event& x, const Event& y) { return x.kind < y.kind; });
+  // up touching. Then begins, then stays, each kind in pair order: a stable sort by kind,
+  // done by counting so that it needs no buffer of its own.
+  size_t next[3] = {0, 0, 0};
+  for (const Event& e : events_)
+    if (e.kind != kStay) ++next[e.kind + 1];
+  next[1] += next[0];
+  next[2] += next[1];
+  sortedEvents_.resize(events_.size());
+  for (const Event& e : events_) sortedEvents_[next[e.kind]++] = e;
+  events_.swap(sortedEvents_);
   touching_.swap(current_);
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/host/frame_loop.hpp"
@@ -137,9 +136,15 @@ class PhysicsWorld : public FrameSystem {
   std::vector<Pair> touching_;  // sorted by serials
   std::vector<Pair> current_;
   std::vector<Event> events_;
+  std::vector<Event> sortedEvents_;  // Compare's buffer
   std::vector<Candidate> candidates_;
-  std::unordered_set<uint64_t> candidateKeys_;
-  std::vector<uint32_t> moved_;  // slots whose tree bounds were rebuilt since the last search
+  // Keys of candidates_, sorted; vectors rather than a hash set so that steady steps do not
+  // allocate.
+  std::vector<uint64_t> candidateKeys_;
+  std::vector<Candidate> fresh_;       // found this step, not yet candidates
+  std::vector<uint64_t> keyScratch_;   // the next candidateKeys_
+  std::vector<uint64_t> droppedKeys_;  // candidates that parted this step
+  std::vector<uint32_t> moved_;        // slots whose tree bounds were rebuilt since the last search
   std::vector<uint32_t> found_;
   std::vector<PhysicsDebugView::Ray> rays_;
   ColliderGeometry geometry_;

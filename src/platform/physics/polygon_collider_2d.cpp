@@ -1,8 +1,12 @@
 #include "platform/physics/polygon_collider_2d.hpp"
 
+#include <algorithm>
+
 namespace rw {
 
 void PolygonCollider2D::SetPath(std::span<const Vec2> points) {
+  // Paths set every frame are mostly unchanged; the world rebuilds shapes only on a change.
+  if (std::equal(points.begin(), points.end(), points_.begin(), points_.end())) return;
   points_.assign(points.begin(), points.end());
   GeometryChanged();
 }

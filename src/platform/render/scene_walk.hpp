@@ -17,8 +17,7 @@ void ForEachActiveObject(const Scene& scene, Fn&& fn) {
         if (const SceneObject* c = child.Get()) (*this)(*c);
     }
   } walk{fn};
-  for (const ObjectRef& root : scene.Roots())
-    if (const SceneObject* o = root.Get()) walk(*o);
+  scene.ForEachRoot([&](const SceneObject& root) { walk(root); });
 }
 
 }  // namespace rw

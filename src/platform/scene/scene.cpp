@@ -300,10 +300,7 @@ void Scene::Unlink(SceneObject& child) {
 
 std::vector<ObjectRef> Scene::Roots() const {
   std::vector<ObjectRef> roots;
-  for (const Slot& slot : slots_) {
-    const SceneObject* o = slot.object.get();
-    if (o && !o->destroyed_ && !o->isTemplate_ && !o->ParentPtr()) roots.push_back(o->Handle());
-  }
+  ForEachRoot([&](const SceneObject& o) { roots.push_back(o.Handle()); });
   return roots;
 }
 

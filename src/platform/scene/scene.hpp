@@ -71,6 +71,9 @@ class Scene {
 
   SceneObject* Get(ObjectId id) const;
   std::vector<ObjectRef> Roots() const;
+  // The same roots in the same order, without building a list (for walks on every frame).
+  template <class Fn>
+  void ForEachRoot(Fn&& fn) const;
   // "Root/child/grandchild" from the live roots.
   SceneObject* Find(std::string_view path) const;
   template <class T>
@@ -144,6 +147,15 @@ class Scene {
   std::unique_ptr<DelayedCalls> delayed_;
   std::unordered_map<std::type_index, void*> systems_;
 };
+
+template <class Fn>
+void Scene::ForEachRoot(Fn&& fn) const {
+  // By index: fn may create objects, which can move the slots.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const SceneObject* o = slots_[i].object.get();
+    if (o && !o->destroyed_ && !o->isTemplate_ && !o->ParentPtr()) fn(*o);
+  }
+}
 
 template <class T>
 T* Scene::FindComponent() const {

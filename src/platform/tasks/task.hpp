@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -50,7 +51,15 @@ struct TaskRoot {
   bool done = false;
 };
 
+// Coroutine frames come from free lists kept per thread, so that a task started again and
+// again (a hand turn on every drag) stops allocating once the lists hold a frame of its size.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+
 struct PromiseBase {
+  static void* operator new(std::size_t size) { return AllocateFrame(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
   TaskRoot* root = nullptr;
   std::coroutine_handle<> continuation;
   std::exception_ptr exception;
@@ -198,12 +207,15 @@ class TaskScheduler {
   TaskHandle StartRoot(std::coroutine_handle<> top, detail::PromiseBase& promise,
                        DestroyToken token, std::string name);
   void Finish(detail::TaskRoot& root, detail::PromiseBase& promise) noexcept;
+  std::unique_ptr<detail::TaskRoot> TakeRoot();
   bool WaitOver(const detail::Wait& wait) const;
   void Cancel(detail::TaskRoot& root);
   void Compact();
 
   Scene& scene_;
   std::vector<std::unique_ptr<detail::TaskRoot>> roots_;
+  // Roots of ended chains, kept for the next ones.
+  std::vector<std::unique_ptr<detail::TaskRoot>> spareRoots_;
   bool running_ = false;
   bool dirty_ = false;
 };

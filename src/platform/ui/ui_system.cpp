@@ -23,12 +23,13 @@ const Screen& UiSystem::ViewScreen() const {
 }
 
 std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
-  struct Found {
-    const SceneObject* object;
-    int order;
-    uint32_t sequence;
-  };
-  std::vector<Found> found;
+  std::vector<UiHit> hits;
+  RaycastAll(point, hits);
+  return hits;
+}
+
+void UiSystem::RaycastAll(Vec2 point, std::vector<UiHit>& hits) const {
+  found_.clear();
   uint32_t sequence = 0;
   const Screen& screen = ViewScreen();
   ForEachActiveObject(scene_, [&](const SceneObject& o) {
@@ -37,21 +38,25 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
       if (!graphic || !c->Enabled() || !graphic->RaycastTarget()) continue;
       const auto rect = graphic->ScreenRect(screen);
       if (rect && rect->Contains(point)) {
-        found.push_back({&o, graphic->SortingOrder(), sequence});
+        found_.push_back({&o, graphic->SortingOrder(), sequence});
         break;  // one hit per object
       }
     }
     ++sequence;
   });
-  // Drawn last is on top: the highest canvas order, then the latest in scene order.
-  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+  // Drawn last is on top: the highest canvas order, then the latest in scene order. The
+  // sequence numbers differ, so the order is total and an in-place sort is enough.
+  std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
     return a.order != b.order ? a.order > b.order : a.sequence > b.sequence;
   });
-  std::vector<UiHit> hits;
-  hits.reserve(found.size());
-  for (const Found& f : found)
-    hits.push_back({f.object->Handle(), f.object->Name(), f.object->Tag()});
-  return hits;
+  // Assigned in place, so the names and tags reuse the strings already there.
+  hits.resize(found_.size());
+  for (size_t i = 0; i < found_.size(); ++i) {
+    const SceneObject& o = *found_[i].object;
+    hits[i].object = o.Handle();
+    hits[i].name = o.Name();
+    hits[i].tag = o.Tag();
+  }
 }
 
 Component* UiSystem::HandlerFor(const SceneObject& object) const {

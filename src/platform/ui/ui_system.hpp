@@ -44,6 +44,8 @@ class UiSystem {
   // Every raycast target (image, text, slider) under the point, topmost first, with its
   // object's name and tag.
   std::vector<UiHit> RaycastAll(Vec2 screen) const;
+  // The same into `hits`, reusing its storage, for callers that ask on every frame.
+  void RaycastAll(Vec2 screen, std::vector<UiHit>& hits) const;
   // The topmost clickable sprite button under the point, through the main camera.
   SpriteButton* SpriteButtonAt(Vec2 screen) const;
 
@@ -59,8 +61,15 @@ class UiSystem {
   Component* HandlerFor(const SceneObject& object) const;
   Component* TopHandler(Vec2 screen) const;
 
+  struct Found {
+    const SceneObject* object;
+    int order;
+    uint32_t sequence;
+  };
+
   Scene& scene_;
-  ComponentRefBase pressed_;  // the Button, Slider or SpriteButton being pressed
+  mutable std::vector<Found> found_;  // RaycastAll's working list
+  ComponentRefBase pressed_;          // the Button, Slider or SpriteButton being pressed
   bool pressedSprite_ = false;
 };
 

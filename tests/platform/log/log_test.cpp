@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace rw {
 namespace {
@@ -20,6 +21,13 @@ TEST(Log, CaptureReadsLinesInOrderWithTheirLevel) {
   EXPECT_THAT(capture.Texts(), ElementsAre("first", "second"));
   EXPECT_THAT(capture.Errors(), ElementsAre("second"));
   EXPECT_EQ(capture.Lines()[0].level, log::Level::Info);
+}
+
+TEST(Log, EverySinkGetsTheLineBeyondTheFewKeptOnTheStack) {
+  std::vector<std::unique_ptr<log::Capture>> captures;
+  for (int i = 0; i < 12; ++i) captures.push_back(std::make_unique<log::Capture>());
+  log::Info("to all");
+  for (const auto& capture : captures) EXPECT_THAT(capture->Texts(), ElementsAre("to all"));
 }
 
 TEST(Log, FileSinkAppendsStampedLines) {

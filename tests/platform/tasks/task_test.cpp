@@ -214,6 +214,42 @@ TEST_F(Tasks, ATaskCanAwaitAnotherStartedTask) {
   EXPECT_TRUE(done);
 }
 
+Task<> AddNextFrame(int& sum, int value) {
+  co_await NextFrame();
+  sum += value;
+}
+
+TEST_F(Tasks, ChainsStartedAfterOthersEndedReuseTheirPartsAndLeaveHeldHandlesAlone) {
+  log::Capture capture;
+  TaskHandle failed = scene.Tasks().Start(Throws(), {}, "Snap");
+  uint64_t endedAt = 0;
+  TaskHandle finished = scene.Tasks().Start(WaitMs(20, endedAt, scene));
+  Frames(3);
+  ASSERT_TRUE(failed.Failed());
+  ASSERT_TRUE(finished.IsDone());
+
+  // Waves of chains of two frame sizes, each wave started after the last one ended.
+  int sum = 0;
+  uint64_t ignored = 0;
+  for (int wave = 0; wave < 5; ++wave) {
+    for (int i = 1; i <= 10; ++i) {
+      scene.Tasks().Start(AddNextFrame(sum, i));
+      scene.Tasks().Start(WaitMs(1, ignored, scene));
+    }
+    Frames(2);
+  }
+  EXPECT_EQ(sum, 5 * 55);
+  TaskHandle running = scene.Tasks().Start(WaitMs(1000, endedAt, scene));
+  Frames(1);
+  EXPECT_FALSE(running.IsDone());
+  EXPECT_TRUE(failed.IsDone());
+  EXPECT_TRUE(failed.Failed());
+  EXPECT_TRUE(finished.IsDone());
+  EXPECT_FALSE(finished.Failed());
+  EXPECT_FALSE(finished.Cancelled());
+  EXPECT_EQ(scene.Tasks().Count(), 1u);
+}
+
 TEST_F(Tasks, KillAllEndsEverythingAndFreesFrames) {
   int live = 0, after = 0;
   for (int i = 0; i < 10; ++i) scene.Tasks().Start(Outer(live, after));

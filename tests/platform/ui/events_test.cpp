@@ -38,6 +38,13 @@ TEST(HitTest, AllElementsUnderThePointTopmostFirstWithTags) {
   EXPECT_EQ(hits[1].tag, "UITapable");
   EXPECT_EQ(hits[2].tag, "Untagged");
   EXPECT_EQ(Names(f.ui.RaycastAll({400, 600})), (std::vector<std::string>{"panel"}));
+  // Into a list kept from an earlier call with more hits.
+  std::vector<UiHit> reused;
+  f.ui.RaycastAll({150, 150}, reused);
+  f.ui.RaycastAll({400, 600}, reused);
+  EXPECT_EQ(Names(reused), (std::vector<std::string>{"panel"}));
+  EXPECT_EQ(reused[0].tag, "Untagged");
+  EXPECT_EQ(reused[0].object.Get(), panel.Get());
 
   panel->SetActive(false);
   EXPECT_EQ(Names(f.ui.RaycastAll({400, 600})), std::vector<std::string>{});
