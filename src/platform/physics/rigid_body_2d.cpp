@@ -34,7 +34,9 @@ float ChainAngle(const SceneObject* o) {
 }
 }  // namespace
 
-float RigidBody2D::Rotation() const { return ChainAngle(&Object()); }
+float RigidBody2D::Rotation() const {
+  return ChainAngle(&Object());
+}
 
 void RigidBody2D::SetRotation(float degrees) {
   Vec3 local = Object().LocalEulerAngles();

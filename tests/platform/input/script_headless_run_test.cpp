@@ -76,8 +76,7 @@ TEST_F(ScriptHeadlessRun, ABadScriptFailsWithItsLine) {
     const char* error;
   } cases[] = {
       {"down 0 0\nmove 1\n", ":2: move needs 2 arguments (move X Y), got 1"},
-      {"wait 0.1\ntap Start\n",
-       ":2: tap: no interface element or sprite button is named 'Start'"},
+      {"wait 0.1\ntap Start\n", ":2: tap: no interface element or sprite button is named 'Start'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
