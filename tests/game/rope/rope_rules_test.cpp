@@ -75,10 +75,16 @@ TEST_P(SideBlocking, ClearsTheDragTowardATouchingSide) {
   const BlockCase& c = GetParam();
   stage.mark->OnHandCollisionEnter(c.touching);
   stage.rope->StartMove(1, 1);
+  capture.Clear();
   stage.rope->Move(1 + c.drag.x, 1 + c.drag.y);
   const Vec2 moved = stage.HandPosition() - Vec2{0, -3};
   EXPECT_NEAR(moved.x, c.moved.x, 1e-5f);
   EXPECT_NEAR(moved.y, c.moved.y, 1e-5f);
+  // All four sides are asked on every step, whatever the direction of the drag.
+  const std::string flag = "Flag = " + Base2Text(c.touching);
+  size_t asked = 0;
+  for (const std::string& line : capture.Texts()) asked += line == flag;
+  EXPECT_EQ(asked, 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
