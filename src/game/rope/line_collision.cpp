@@ -1,5 +1,7 @@
 #include "game/rope/line_collision.hpp"
 
+#include <array>
+
 #include "game/rope/line_controller.hpp"
 #include "game/rope/rope_geometry.hpp"
 #include "platform/log/log.hpp"
@@ -58,9 +60,11 @@ void LineCollision::Update() {
   // Into the rope object's local space; its transform is the same for every segment.
   const Affine2 toLocal = Object().WorldToLocal();
   for (size_t k = 0; k < segments; ++k) {
+    // colliderPoints keeps the world polygon (the debug view marks it); the path is local.
     CalculateColliderPoints(static_cast<int>(k), colliderPoints);
-    for (Vec2& p : colliderPoints) p = toLocal.Apply(p);
-    if (PolygonCollider2D* collider = _collider2Ds[k].Get()) collider->SetPath(colliderPoints);
+    std::array<Vec2, 4> local;
+    for (size_t i = 0; i < local.size(); ++i) local[i] = toLocal.Apply(colliderPoints[i]);
+    if (PolygonCollider2D* collider = _collider2Ds[k].Get()) collider->SetPath(local);
   }
 }
 

@@ -197,6 +197,23 @@ TEST_F(RopeRules, CollidersFollowTheSegmentsAndStopForGoodAfterTheirRemoval) {
   EXPECT_EQ(stage.collision->ColliderCount(), 1u);
 }
 
+TEST_F(RopeRules, ColliderPathsAreInTheRopesOwnSpaceAndTheLastPolygonInTheWorlds) {
+  stage.stage->FindPath("InGame/Rope")->SetPosition({1, 0, 0});
+  stage.rope->StartMove(1, 1);
+  stage.rope->Move(1, 2);  // the vertical segment from (0, -4) to (0, -2)
+  stage.Step();
+  ASSERT_EQ(stage.collision->ColliderCount(), 1u);
+  const std::vector<Vec2> world{{-0.05f, -4}, {-0.05f, -2}, {0.05f, -2}, {0.05f, -4}};
+  const std::vector<Vec2>& last = stage.collision->colliderPoints;
+  const std::vector<Vec2>& path = stage.collision->Colliders()[0]->Path();
+  ASSERT_EQ(last.size(), 4u);
+  ASSERT_EQ(path.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_LT(Distance(last[i], world[i]), 1e-5f) << "corner " << i;
+    EXPECT_LT(Distance(path[i], world[i] - Vec2{1, 0}), 1e-5f) << "corner " << i;
+  }
+}
+
 TEST_F(RopeRules, SidesStayWhileAnotherSensorStillReportsThem) {
   auto& mark = *stage.mark;
   mark.OnHandCollisionEnter(HandCollisionKind::Left);
