@@ -4,6 +4,7 @@
 
 #include "game/rope/fail_collisiton.hpp"
 #include "game/rope/hand_collision.hpp"
+#include "game/rope/hookable_collision.hpp"
 #include "game/rope/switch_object_controller.hpp"
 #include "platform/log/log.hpp"
 #include "support/stage_harness.hpp"
@@ -42,6 +43,70 @@ TEST_F(RopeRules, AddPointRefusesTheLastTwoWrappedObjects) {
   EXPECT_THAT(stage.rope->HookableIndexList(), ElementsAre(-1, 1, 2, 3, 1));
   EXPECT_THAT(stage.rope->HookablePinNameList(),
               ElementsAre("StartPoint", "PinA", "PinB", "PinC", "PinA"));
+}
+
+struct HookCase {
+  const char* name;
+  const char* hookable;  // the touched object
+  const char* otherTag;
+  bool frozen;
+  bool wraps;
+};
+
+class HookableContacts : public RopeRules, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(HookableContacts, WrapOnlyForAcceptedTagsWhileTheRopeMayBeDrawn) {
+  const HookCase& c = GetParam();
+  // With two pins wrapped, AddPoint itself would take PinA or the start point.
+  Wrap("PinC", 3);
+  Wrap("PinB", 2);
+  if (c.frozen) stage.scene.Tasks().Start(stage.line->StartFailProcess());
+  ContactInfo contact;
+  contact.otherName = "Other";
+  contact.otherTag = c.otherTag;
+  Pin(c.hookable)->GetComponent<HookableCollision>()->OnContactBegin(contact);
+  EXPECT_EQ(stage.rope->PointCount(), c.wraps ? 4u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, HookableContacts,
+    ::testing::Values(HookCase{"RopeOnPin", "PinA", "Line", false, true},
+                      HookCase{"HandBodyOnPin", "PinA", "Hand", false, true},
+                      HookCase{"HandOnPin", "PinA", "hand", false, false},
+                      HookCase{"ObstacleOnPin", "PinA", "Placement", false, false},
+                      HookCase{"FailOnPin", "PinA", "Fail", false, false},
+                      HookCase{"PinOnPin", "PinA", "Pin", false, false},
+                      HookCase{"RopeOnStartPoint", "StartPoint", "Line", false, false},
+                      HookCase{"RopeOnFrozenRope", "PinA", "Line", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RopeRules, ASwitchSwapsItsObjectsOnceAndStaysArmedWithoutThem) {
+  ObjectRef before = stage.scene.CreateObject("Before");
+  ObjectRef after = stage.scene.CreateObject("After");
+  after->SetActive(false);
+  auto& armed = stage.scene.CreateObject("Switch")->AddComponent<SwitchObjectController>();
+  auto& broken = stage.scene.CreateObject("Broken")->AddComponent<SwitchObjectController>();
+  armed._beginObject = before;
+  armed._afterObject = after;
+  broken._beginObject = before;
+  stage.Step();
+  ContactInfo contact;
+  contact.otherName = "HandBody";
+  contact.otherTag = "hand";  // not one of the two tags that switch
+  armed.OnContactBegin(contact);
+  EXPECT_FALSE(armed.IsTransfomed());
+  contact.otherTag = "Hand";
+  armed.OnContactBegin(contact);
+  armed.OnContactBegin(contact);
+  EXPECT_TRUE(armed.IsTransfomed());
+  EXPECT_FALSE(before->ActiveSelf());
+  EXPECT_TRUE(after->ActiveSelf());
+  EXPECT_EQ(
+      capture.Count("Enter TransForm Collision name = Switch, enter colieder name = HandBody"), 1u);
+  contact.otherTag = "Line";
+  broken.OnContactBegin(contact);
+  EXPECT_FALSE(broken.IsTransfomed());
+  EXPECT_TRUE(capture.Contains("Enter TransForm Collision name = Broken"));
 }
 
 TEST_F(RopeRules, FirstMoveOnlyRecordsAndAStillFingerStopsTheHand) {
@@ -214,7 +279,7 @@ TEST_F(RopeRules, ColliderPathsAreInTheRopesOwnSpaceAndTheLastPolygonInTheWorlds
   }
 }
 
-TEST_F(RopeRules, SidesStayWhileAnotherSensorStillReportsThem) {
+TEST_F(RopeRules, ASideNoSensorReportsLeavesAndFourSidesMakeTheFullSet) {
   auto& mark = *stage.mark;
   mark.OnHandCollisionEnter(HandCollisionKind::Left);
   EXPECT_TRUE(mark.IsEnterLeftCollision());
