@@ -38,11 +38,11 @@ void LineCollision::Update() {
 
   while (_collider2Ds.size() < segments) {
     ObjectRef copy = GetScene().Instantiate(_pinColliderTemplate);
-    PolygonCollider2D* collider =
-        copy ? copy->GetComponentInChildren<PolygonCollider2D>(true) : nullptr;
+    // On the copy's own object: that object is what is destroyed with the collider.
+    PolygonCollider2D* collider = copy ? copy->GetComponent<PolygonCollider2D>() : nullptr;
     if (!collider) {
       log::Error("LineCollision on '" + Object().Path() +
-                 "': the collider template has no PolygonCollider2D");
+                 "': the collider template has no PolygonCollider2D on its root object");
       if (copy) GetScene().Destroy(copy);
       IsStopDrawLine = true;
       return;

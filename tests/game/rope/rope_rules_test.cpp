@@ -262,6 +262,25 @@ TEST_F(RopeRules, CollidersFollowTheSegmentsAndStopForGoodAfterTheirRemoval) {
   EXPECT_EQ(stage.collision->ColliderCount(), 1u);
 }
 
+TEST_F(RopeRules, AColliderTemplateWithItsColliderBelowTheRootIsRefused) {
+  SceneLoader loader(stage.scene, stage.registry);
+  SceneFileOptions options;
+  options.asTemplate = true;
+  SceneFileResult nested = loader.LoadText(
+      R"({"name": "Nested", "children": [{"name": "Piece", "tag": "Line", "components": [
+          {"type": "RigidBody2D"}, {"type": "PolygonCollider2D"}]}]})",
+      "nested.json", options);
+  ASSERT_TRUE(nested.Ok()) << nested.error;
+  stage.collision->_pinColliderTemplate = nested.Root();
+  stage.rope->StartMove(1, 1);
+  stage.rope->Move(1, 2);
+  stage.Step(2);
+  // Destroying the child alone would leave every copy's root behind.
+  EXPECT_EQ(stage.collision->ColliderCount(), 0u);
+  EXPECT_EQ(capture.Errors().size(), 1u);
+  EXPECT_EQ(stage.scene.Find("Nested"), nullptr);
+}
+
 TEST_F(RopeRules, ColliderPathsAreInTheRopesOwnSpaceAndTheLastPolygonInTheWorlds) {
   stage.stage->FindPath("InGame/Rope")->SetPosition({1, 0, 0});
   stage.rope->StartMove(1, 1);
