@@ -1,5 +1,7 @@
 #include "game/rope/line_collision.hpp"
 
+#include <array>
+
 #include "game/rope/line_controller.hpp"
 #include "game/rope/rope_geometry.hpp"
 #include "platform/log/log.hpp"
@@ -36,11 +38,11 @@ void LineCollision::Update() {
 
   while (_collider2Ds.size() < segments) {
     ObjectRef copy = GetScene().Instantiate(_pinColliderTemplate);
-    PolygonCollider2D* collider =
-        copy ? copy->GetComponentInChildren<PolygonCollider2D>(true) : nullptr;
+    // On the copy's own object: that object is what is destroyed with the collider.
+    PolygonCollider2D* collider = copy ? copy->GetComponent<PolygonCollider2D>() : nullptr;
     if (!collider) {
       log::Error("LineCollision on '" + Object().Path() +
-                 "': the collider template has no PolygonCollider2D");
+                 "': the collider template has no PolygonCollider2D on its root object");
       if (copy) GetScene().Destroy(copy);
       IsStopDrawLine = true;
       return;
@@ -58,9 +60,11 @@ void LineCollision::Update() {
   // Into the rope object's local space; its transform is the same for every segment.
   const Affine2 toLocal = Object().WorldToLocal();
   for (size_t k = 0; k < segments; ++k) {
+    // colliderPoints keeps the world polygon (the debug view marks it); the path is local.
     CalculateColliderPoints(static_cast<int>(k), colliderPoints);
-    for (Vec2& p : colliderPoints) p = toLocal.Apply(p);
-    if (PolygonCollider2D* collider = _collider2Ds[k].Get()) collider->SetPath(colliderPoints);
+    std::array<Vec2, 4> local;
+    for (size_t i = 0; i < local.size(); ++i) local[i] = toLocal.Apply(colliderPoints[i]);
+    if (PolygonCollider2D* collider = _collider2Ds[k].Get()) collider->SetPath(local);
   }
 }
 

@@ -80,10 +80,16 @@ void LineRenderingManager::Move(float x, float y) {
   HandMark2* mark = _handMark2.Get();
   if (mark) {
     const Vec2 u = d.Normalized();
-    if (u.y > 0 && mark->IsEnterUpCollision()) d.y = 0;
-    if (u.y < 0 && mark->IsEnterBottomCollision()) d.y = 0;
-    if (u.x < 0 && mark->IsEnterLeftCollision()) d.x = 0;
-    if (u.x > 0 && mark->IsEnterRightCollision()) d.x = 0;
+    // All four sides are asked on every step, in this order, whatever the direction: each
+    // answer writes its own "Flag = " line.
+    const bool up = mark->IsEnterUpCollision();
+    const bool bottom = mark->IsEnterBottomCollision();
+    const bool left = mark->IsEnterLeftCollision();
+    const bool right = mark->IsEnterRightCollision();
+    if (u.y > 0 && up) d.y = 0;
+    if (u.y < 0 && bottom) d.y = 0;
+    if (u.x < 0 && left) d.x = 0;
+    if (u.x > 0 && right) d.x = 0;
   }
 
   if (body && hand) {

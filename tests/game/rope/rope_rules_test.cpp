@@ -4,6 +4,7 @@
 
 #include "game/rope/fail_collisiton.hpp"
 #include "game/rope/hand_collision.hpp"
+#include "game/rope/hookable_collision.hpp"
 #include "game/rope/switch_object_controller.hpp"
 #include "platform/log/log.hpp"
 #include "support/stage_harness.hpp"
@@ -44,6 +45,70 @@ TEST_F(RopeRules, AddPointRefusesTheLastTwoWrappedObjects) {
               ElementsAre("StartPoint", "PinA", "PinB", "PinC", "PinA"));
 }
 
+struct HookCase {
+  const char* name;
+  const char* hookable;  // the touched object
+  const char* otherTag;
+  bool frozen;
+  bool wraps;
+};
+
+class HookableContacts : public RopeRules, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(HookableContacts, WrapOnlyForAcceptedTagsWhileTheRopeMayBeDrawn) {
+  const HookCase& c = GetParam();
+  // With two pins wrapped, AddPoint itself would take PinA or the start point.
+  Wrap("PinC", 3);
+  Wrap("PinB", 2);
+  if (c.frozen) stage.scene.Tasks().Start(stage.line->StartFailProcess());
+  ContactInfo contact;
+  contact.otherName = "Other";
+  contact.otherTag = c.otherTag;
+  Pin(c.hookable)->GetComponent<HookableCollision>()->OnContactBegin(contact);
+  EXPECT_EQ(stage.rope->PointCount(), c.wraps ? 4u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, HookableContacts,
+    ::testing::Values(HookCase{"RopeOnPin", "PinA", "Line", false, true},
+                      HookCase{"HandBodyOnPin", "PinA", "Hand", false, true},
+                      HookCase{"HandOnPin", "PinA", "hand", false, false},
+                      HookCase{"ObstacleOnPin", "PinA", "Placement", false, false},
+                      HookCase{"FailOnPin", "PinA", "Fail", false, false},
+                      HookCase{"PinOnPin", "PinA", "Pin", false, false},
+                      HookCase{"RopeOnStartPoint", "StartPoint", "Line", false, false},
+                      HookCase{"RopeOnFrozenRope", "PinA", "Line", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RopeRules, ASwitchSwapsItsObjectsOnceAndStaysArmedWithoutThem) {
+  ObjectRef before = stage.scene.CreateObject("Before");
+  ObjectRef after = stage.scene.CreateObject("After");
+  after->SetActive(false);
+  auto& armed = stage.scene.CreateObject("Switch")->AddComponent<SwitchObjectController>();
+  auto& broken = stage.scene.CreateObject("Broken")->AddComponent<SwitchObjectController>();
+  armed._beginObject = before;
+  armed._afterObject = after;
+  broken._beginObject = before;
+  stage.Step();
+  ContactInfo contact;
+  contact.otherName = "HandBody";
+  contact.otherTag = "hand";  // not one of the two tags that switch
+  armed.OnContactBegin(contact);
+  EXPECT_FALSE(armed.IsTransfomed());
+  contact.otherTag = "Hand";
+  armed.OnContactBegin(contact);
+  armed.OnContactBegin(contact);
+  EXPECT_TRUE(armed.IsTransfomed());
+  EXPECT_FALSE(before->ActiveSelf());
+  EXPECT_TRUE(after->ActiveSelf());
+  EXPECT_EQ(
+      capture.Count("Enter TransForm Collision name = Switch, enter colieder name = HandBody"), 1u);
+  contact.otherTag = "Line";
+  broken.OnContactBegin(contact);
+  EXPECT_FALSE(broken.IsTransfomed());
+  EXPECT_TRUE(capture.Contains("Enter TransForm Collision name = Broken"));
+}
+
 TEST_F(RopeRules, FirstMoveOnlyRecordsAndAStillFingerStopsTheHand) {
   auto body = stage.hand->GetComponent<RigidBody2D>();
   body->SetVelocity({3, 3});
@@ -75,10 +140,16 @@ TEST_P(SideBlocking, ClearsTheDragTowardATouchingSide) {
   const BlockCase& c = GetParam();
   stage.mark->OnHandCollisionEnter(c.touching);
   stage.rope->StartMove(1, 1);
+  capture.Clear();
   stage.rope->Move(1 + c.drag.x, 1 + c.drag.y);
   const Vec2 moved = stage.HandPosition() - Vec2{0, -3};
   EXPECT_NEAR(moved.x, c.moved.x, 1e-5f);
   EXPECT_NEAR(moved.y, c.moved.y, 1e-5f);
+  // All four sides are asked on every step, whatever the direction of the drag.
+  const std::string flag = "Flag = " + Base2Text(c.touching);
+  size_t asked = 0;
+  for (const std::string& line : capture.Texts()) asked += line == flag;
+  EXPECT_EQ(asked, 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,7 +262,43 @@ TEST_F(RopeRules, CollidersFollowTheSegmentsAndStopForGoodAfterTheirRemoval) {
   EXPECT_EQ(stage.collision->ColliderCount(), 1u);
 }
 
-TEST_F(RopeRules, SidesStayWhileAnotherSensorStillReportsThem) {
+TEST_F(RopeRules, AColliderTemplateWithItsColliderBelowTheRootIsRefused) {
+  SceneLoader loader(stage.scene, stage.registry);
+  SceneFileOptions options;
+  options.asTemplate = true;
+  SceneFileResult nested = loader.LoadText(
+      R"({"name": "Nested", "children": [{"name": "Piece", "tag": "Line", "components": [
+          {"type": "RigidBody2D"}, {"type": "PolygonCollider2D"}]}]})",
+      "nested.json", options);
+  ASSERT_TRUE(nested.Ok()) << nested.error;
+  stage.collision->_pinColliderTemplate = nested.Root();
+  stage.rope->StartMove(1, 1);
+  stage.rope->Move(1, 2);
+  stage.Step(2);
+  // Destroying the child alone would leave every copy's root behind.
+  EXPECT_EQ(stage.collision->ColliderCount(), 0u);
+  EXPECT_EQ(capture.Errors().size(), 1u);
+  EXPECT_EQ(stage.scene.Find("Nested"), nullptr);
+}
+
+TEST_F(RopeRules, ColliderPathsAreInTheRopesOwnSpaceAndTheLastPolygonInTheWorlds) {
+  stage.stage->FindPath("InGame/Rope")->SetPosition({1, 0, 0});
+  stage.rope->StartMove(1, 1);
+  stage.rope->Move(1, 2);  // the vertical segment from (0, -4) to (0, -2)
+  stage.Step();
+  ASSERT_EQ(stage.collision->ColliderCount(), 1u);
+  const std::vector<Vec2> world{{-0.05f, -4}, {-0.05f, -2}, {0.05f, -2}, {0.05f, -4}};
+  const std::vector<Vec2>& last = stage.collision->colliderPoints;
+  const std::vector<Vec2>& path = stage.collision->Colliders()[0]->Path();
+  ASSERT_EQ(last.size(), 4u);
+  ASSERT_EQ(path.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_LT(Distance(last[i], world[i]), 1e-5f) << "corner " << i;
+    EXPECT_LT(Distance(path[i], world[i] - Vec2{1, 0}), 1e-5f) << "corner " << i;
+  }
+}
+
+TEST_F(RopeRules, ASideNoSensorReportsLeavesAndFourSidesMakeTheFullSet) {
   auto& mark = *stage.mark;
   mark.OnHandCollisionEnter(HandCollisionKind::Left);
   EXPECT_TRUE(mark.IsEnterLeftCollision());

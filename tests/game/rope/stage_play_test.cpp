@@ -52,6 +52,9 @@ TEST_F(StagePlay, TheRightSideBlocksADragIntoTheWall) {
   // The wall's face is at x = 1.9; the hand (radius 0.25) stops short of it.
   EXPECT_LT(stage.HandPosition().x, 1.65f);
   EXPECT_GT(stage.HandPosition().x, 1.3f);
+  // Another right-side sensor leaving would not withdraw the side this one still reports.
+  stage.mark->OnHandCollisionExit(HandCollisionKind::Right);
+  EXPECT_NE(stage.mark->Flag() & HandCollisionKind::Right, HandCollisionKind::None);
   // Up and down still move.
   const float y = stage.HandPosition().y;
   stage.DragTo({3.5f, -2.6f}, 10);
@@ -146,6 +149,27 @@ TEST_F(StagePlay, LeavingTheGoalBeforeLiftingTurnsTheRopeBack) {
   stage.Release();
   stage.Step(5);
   EXPECT_EQ(stage.Status(), GameStatus::PlayInGame);
+}
+
+TEST_F(StagePlay, OnADeviceOnlyTheFirstFingerDragsAndACancelReleasesNothing) {
+  stage.input.SetDesktopEditor(false);
+  stage.input.InjectTouchDown(1, stage.ToScreen({0, -3}));
+  stage.Step();
+  stage.input.InjectTouchMove(1, stage.ToScreen({0.5f, -3}));
+  stage.Step();
+  EXPECT_NEAR(stage.HandPosition().x, 0.5f, 1e-3f);
+  EXPECT_TRUE(stage.rope->IsHandOn());
+
+  // The first finger stands still while a second one moves: nothing is sent.
+  stage.input.InjectTouchDown(2, stage.ToScreen({2, 2}));
+  stage.Step();
+  stage.input.InjectTouchMove(2, stage.ToScreen({-2, 2}));
+  stage.Step();
+  EXPECT_NEAR(stage.HandPosition().x, 0.5f, 1e-3f);
+
+  stage.input.InjectTouchCancel(1);
+  stage.Step();
+  EXPECT_TRUE(stage.rope->IsHandOn());
 }
 
 TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
