@@ -19,11 +19,11 @@ std::array<Vec2, 4> RopeSegmentPolygon(Vec2 a, Vec2 b) {
               a + Vec2{kRopeColliderHalfWidth, -kRopeColliderHalfWidth},
               a + Vec2{-kRopeColliderHalfWidth, -kRopeColliderHalfWidth}};
   } else {
-    const float m = (b.y - a.y) / (b.x - a.x);
-    const float scale = kRopeColliderHalfWidth / std::sqrt(1 + m * m);
-    o = std::isfinite(scale * m)
-            ? Vec2{-m * scale, scale}
-            : Vec2{b.y > a.y ? -kRopeColliderHalfWidth : kRopeColliderHalfWidth, 0};
+    // 0.05 * (-m, 1) / sqrt(1 + m^2) with m the slope, written without the slope so that a
+    // nearly vertical segment cannot overflow it: the unit normal on the side of rising y.
+    const Vec2 d = b - a;
+    const float side = d.x > 0 ? 1.0f : -1.0f;
+    o = Vec2{-d.y * side, d.x * side} * (kRopeColliderHalfWidth / d.Length());
   }
   return {a + o, b + o, b - o, a - o};
 }

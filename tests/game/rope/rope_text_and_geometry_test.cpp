@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
             "VerticalDown", {0, 1}, {0, 0}, {{{0.05f, 1}, {0.05f, 0}, {-0.05f, 0}, {-0.05f, 1}}}},
         SegmentCase{
             "Diagonal", {0, 0}, {1, 1}, {{{-k, k}, {1 - k, 1 + k}, {1 + k, 1 - k}, {k, -k}}}},
+        SegmentCase{"NearlyVertical",
+                    {0, 0},
+                    {1e-30f, 1},
+                    {{{-0.05f, 0}, {-0.05f, 1}, {0.05f, 1}, {0.05f, 0}}}},
         SegmentCase{"ZeroLength",
                     {1, 1},
                     {1, 1},
