@@ -54,12 +54,6 @@ class Collider2D : public Component {
 
 // Base of concrete colliders: supplies the type name and the copy.
 template <class Derived>
-class ColliderOf : public Collider2D {
- public:
-  std::string_view TypeName() const override { return Derived::kTypeName; }
-  std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
-  }
-};
+using ColliderOf = ComponentOf<Derived, Collider2D>;
 
 }  // namespace rw

@@ -75,10 +75,11 @@ class Component {
   bool enabledNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
 };
 
-// Base of concrete components: supplies the type name and the copy.
+// Base of concrete components: supplies the type name and the copy. `Base` is Component or
+// an abstract component kind (a collider) that the concrete class refines.
 // A component declares `static constexpr std::string_view kTypeName = "...";`.
-template <class Derived>
-class ComponentOf : public Component {
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
  public:
   std::string_view TypeName() const override { return Derived::kTypeName; }
   std::unique_ptr<Component> Clone() const override {
