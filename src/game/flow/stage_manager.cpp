@@ -48,7 +48,7 @@ void StageManager::Initialize(GameManager* gameManager, MoveVibrationManager* mo
     log::Error("StageManager on '" + Object().Path() + "' has no StageSettingManager");
     return;
   }
-  if (LineController* line = _lineController.Get()) line->SetRopeColor(settings->RopeNormalColor());
+  PaintRope(false);
   if (Camera* camera = _mainCamera.Get())
     camera->SetOrthographicSize(settings->ZoomCameraSizeMin());
   _isWaitGoalReached = false;
@@ -80,30 +80,30 @@ Task<> StageManager::StageFail() {
   if (SceneObject* fail = _failObject.Get()) fail->SetActive(true);
 }
 
-Task<> StageManager::ReachingTheGoal() {
+void StageManager::PaintRope(bool goalColour) {
+  LineController* line = _lineController.Get();
   const StageSettingManager* settings = _stageSettingManager.Get();
+  if (line && settings)
+    line->SetRopeColor(goalColour ? settings->RopeGoalColor() : settings->RopeNormalColor());
+}
+
+Task<> StageManager::ReachingTheGoal() {
   _isWaitGoalReached = true;
-  if (LineController* line = _lineController.Get(); line && settings)
-    line->SetRopeColor(settings->RopeGoalColor());
-  while (true) {
-    if (!_isWaitGoalReached) {
-      if (LineController* line = _lineController.Get();
-          line && (settings = _stageSettingManager.Get()))
-        line->SetRopeColor(settings->RopeNormalColor());
-      co_return;
-    }
+  PaintRope(true);
+  while (_isWaitGoalReached) {
     const LineRenderingManager* rope = _lineRenderingManager.Get();
     if (rope && rope->IsHandOn()) {
       co_await NextFrame();
       continue;
     }
-    if (Status() == GameStatus::ResultFail) co_return;
-    // A second goal wait that sees the release too must not clear the stage twice.
-    if (successStarted_) co_return;
+    // Released in the goal. A second goal wait that sees the release too must not clear the
+    // stage twice.
+    if (Status() == GameStatus::ResultFail || successStarted_) co_return;
     successStarted_ = true;
     co_await SuccessSequence();
     co_return;
   }
+  PaintRope(false);  // the hand left the goal
 }
 
 Task<> StageManager::SuccessSequence() {

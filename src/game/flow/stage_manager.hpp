@@ -45,6 +45,7 @@ class StageManager : public ComponentOf<StageManager> {
 
  private:
   void SetStatus(GameStatus status);
+  void PaintRope(bool goalColour);
   Task<> CountFailCollisionAsync();
   Task<> StageFail();
   Task<> SuccessSequence();
