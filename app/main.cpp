@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
 #include "platform/host/app_lifecycle.hpp"
@@ -50,6 +51,27 @@ namespace {
 std::filesystem::path ResolveAssets(const rw::CommandLine& cl) {
   if (!cl.assetsDir.empty()) return cl.assetsDir;
   return ROPEWRAP_ASSETS_DIR;
+}
+
+// The run's own choices on top of the main scene: a stage file played as the test stage, and
+// the level the run starts at.
+bool ApplyGameOptions(const rw::CommandLine& cl, rw::Scene& scene, rw::SceneLoader& loader) {
+  auto* game = scene.FindComponent<rw::game::GameManager>();
+  if (!game) {
+    if (!cl.stage.empty() || cl.level)
+      rw::log::Error("ropewrap: --stage and --level need a main scene with a GameManager");
+    return cl.stage.empty() && !cl.level;
+  }
+  if (cl.level) game->SetStartLevelOverride(*cl.level);
+  if (cl.stage.empty()) return true;
+  rw::SceneFileOptions options;
+  options.asTemplate = true;
+  options.uniqueNames = true;
+  const rw::SceneFileResult loaded = loader.LoadFile(cl.stage, options);
+  if (!loaded.Ok()) return false;  // the loader has said what is wrong
+  game->_testStage = scene.Instantiate(loaded.Root());
+  rw::log::Info("ropewrap: playing the stage " + cl.stage.string());
+  return true;
 }
 
 }  // namespace
@@ -123,6 +145,8 @@ int main(int argc, char** argv) {
   rw::ImageCache images(assets);
   rw::TextRasterizer text(rw::TextRasterizer::DefaultFontPaths(assets));
   rw::RenderSystem render(scene, *backend, &images, &text);
+  // Headless frames are drawn only when a screenshot (or another reader) asks for them.
+  render.SetDrawOnDemand(cl.headless);
   scene.SetSystem(&render);
   if (!cl.screenshot.empty() && cl.atFrame)
     render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
@@ -188,6 +212,7 @@ int main(int argc, char** argv) {
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
+    if (!ApplyGameOptions(cl, scene, loader)) return 1;
   } else {
     rw::log::Info("ropewrap: no main scene at " + scenePath.string() + "; running an empty scene");
   }

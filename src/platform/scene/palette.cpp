@@ -91,4 +91,26 @@ const Palette::Entry* Palette::Find(std::string_view name) const {
   return nullptr;
 }
 
+std::optional<std::string> Palette::FillNames(std::string_view text, std::string& error) const {
+  static constexpr std::string_view kOpen = "var(--";
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at; (at = text.find(kOpen, from)) != std::string_view::npos;) {
+    const size_t nameStart = at + kOpen.size();
+    const size_t close = text.find(')', nameStart);
+    const std::string_view name =
+        text.substr(nameStart, close == std::string_view::npos ? 0 : close - nameStart);
+    const Entry* entry = close == std::string_view::npos ? nullptr : Find(name);
+    if (!entry) {
+      error = "no palette colour named '" + std::string(name) + "'";
+      return std::nullopt;
+    }
+    out.append(text.substr(from, at - from)).append(entry->hex);
+    from = close + 1;
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 }  // namespace rw

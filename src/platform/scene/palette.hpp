@@ -32,6 +32,9 @@ class Palette {
   static std::filesystem::path FindFrom(const std::filesystem::path& dir);
 
   const Entry* Find(std::string_view name) const;
+  // `text` with every "var(--name)" replaced by that colour's hex; null with `error` naming
+  // the first unknown name.
+  std::optional<std::string> FillNames(std::string_view text, std::string& error) const;
   const std::vector<Entry>& Entries() const { return entries_; }
   // Pairs of colours a player must tell apart.
   const std::vector<std::pair<std::string, std::string>>& ApartPairs() const { return apart_; }
