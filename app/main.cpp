@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     std::printf("%s", rw::CommandLineUsage().c_str());
     return 0;
   }
+  rw::log::SetVerbose(cl.verbose);
 
   const std::filesystem::path dataDir = cl.dataDir.empty() ? rw::DefaultDataDir() : cl.dataDir;
   std::error_code ec;
@@ -75,8 +76,8 @@ int main(int argc, char** argv) {
                  dataDir.string().c_str(), ec.message().c_str());
     return 1;
   }
-  rw::log::OpenFile(dataDir / "ropewrap.log");
-  rw::log::Info("ropewrap: data directory " + dataDir.string());
+  if (rw::log::OpenFile(dataDir / "ropewrap.log")) rw::log::InstallCrashHandler();
+  rw::log::Lifecycle("ropewrap: data directory " + dataDir.string());
 
   if (cl.atFrame && *cl.atFrame < 1) {
     std::fprintf(stderr, "ropewrap: --at-frame counts frames from 1\n");
@@ -189,7 +190,8 @@ int main(int argc, char** argv) {
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
   } else {
-    rw::log::Info("ropewrap: no main scene at " + scenePath.string() + "; running an empty scene");
+    rw::log::Lifecycle("ropewrap: no main scene at " + scenePath.string() +
+                       "; running an empty scene");
   }
 
   const auto began = std::chrono::steady_clock::now();
@@ -212,11 +214,11 @@ int main(int argc, char** argv) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - began);
-  rw::log::Info(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) +
-                " frames (" + std::to_string(scene.Time()) + " s of game time) in " +
-                std::to_string(ms.count()) + " ms");
+  rw::log::Lifecycle(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) +
+                     " frames (" + std::to_string(scene.Time()) + " s of game time) in " +
+                     std::to_string(ms.count()) + " ms");
   if (scriptRunner && !scriptRunner->Finished())
-    rw::log::Info("ropewrap: --frames ended the run before the input script did");
+    rw::log::Lifecycle("ropewrap: --frames ended the run before the input script did");
 
   int failedShots = render.FailedScreenshots();
   for (const auto& path : render.PendingScreenshots()) {

@@ -34,7 +34,7 @@ TEST(AdDemoRun, TheScriptSeesAndClosesBothFullscreenAdsOverTheBanner) {
   const std::string command = "cd '" + dir.Path().string() + "' && '" + ROPEWRAP_BINARY +
                               "' --headless --step 0.05 --scene demo/ad_demo.json --assets '" +
                               source + "/assets' --services services.json --script ads.script" +
-                              " --data-dir data > out.txt 2>&1";
+                              " --data-dir data --verbose > out.txt 2>&1";
   const int status = std::system(command.c_str());
   std::ostringstream output;
   output << std::ifstream(dir / "out.txt").rdbuf();
