@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ropewrap: %s\n%s", error.c_str(), rw::CommandLineUsage().c_str());
     return 2;
   }
-  const rw::CommandLine& cl = *parsed;
+  rw::CommandLine& cl = *parsed;
   if (cl.help) {
     std::printf("%s", rw::CommandLineUsage().c_str());
     return 0;
@@ -84,6 +84,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::filesystem::path assets = ResolveAssets(cl);
+  if (!rw::ResolveInputFiles(cl, assets, error)) {
+    rw::log::Error("ropewrap: " + error);
+    return 1;
+  }
+
   // A bad script is reported before anything is loaded.
   std::optional<rw::InputScript> inputScript;
   if (!cl.script.empty()) {
@@ -101,7 +107,6 @@ int main(int argc, char** argv) {
   rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
-  const std::filesystem::path assets = ResolveAssets(cl);
 
   // The view, the window and the renderer come first: the scene's components look them up.
   rw::Screen screen;
@@ -150,8 +155,16 @@ int main(int argc, char** argv) {
     scriptRunner->SetScreenMapper(&cameraMapper);
     scriptRunner->SetTapResolver([&ui](std::string_view name) { return ui.ScreenCentreOf(name); });
     // Saved once this frame is drawn; a failure is logged and fails the run.
-    scriptRunner->SetScreenshotTaker([&render](const std::filesystem::path& file, std::string&) {
-      render.RequestScreenshot(file);
+    scriptRunner->SetScreenshotTaker([&render, shots = dataDir / "screenshots"](
+                                         const std::filesystem::path& file, std::string& why) {
+      const std::filesystem::path path = rw::ScriptScreenshotPath(file, shots);
+      std::error_code ec;
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+      if (ec) {
+        why = "cannot create " + path.parent_path().string() + ": " + ec.message();
+        return false;
+      }
+      render.RequestScreenshot(path);
       return true;
     });
     loop.AddSystem(*scriptRunner);
@@ -183,9 +196,7 @@ int main(int argc, char** argv) {
       static_cast<int>(serviceSettings.vibrator.apiLevel), serviceSettings.vibrator.supported));
   loop.AddSystem(services);
 
-  std::filesystem::path scenePath =
-      cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
-  if (scenePath.is_relative()) scenePath = assets / scenePath;
+  const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;

@@ -44,9 +44,9 @@ TEST(AdDemoRun, TheScriptSeesAndClosesBothFullscreenAdsOverTheBanner) {
     EXPECT_NE(output.str().find(line), std::string::npos) << line << "\n" << output.str();
 
   std::string error;
-  const auto interstitial = LoadPng(dir / "interstitial.png", error);
-  const auto banner = LoadPng(dir / "banner.png", error);
-  const auto rewarded = LoadPng(dir / "rewarded.png", error);
+  const auto interstitial = LoadPng(dir / "data" / "screenshots" / "interstitial.png", error);
+  const auto banner = LoadPng(dir / "data" / "screenshots" / "banner.png", error);
+  const auto rewarded = LoadPng(dir / "data" / "screenshots" / "rewarded.png", error);
   ASSERT_TRUE(interstitial && banner && rewarded) << error;
   constexpr std::array<int, 3> kBackdrop{14, 16, 22};
   // The placeholder covers the game and the banner strip alike.
