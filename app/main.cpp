@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
   rw::ImageCache images(assets);
   rw::TextRasterizer text(rw::TextRasterizer::DefaultFontPaths(assets));
   rw::RenderSystem render(scene, *backend, &images, &text);
+  // Headless frames are drawn only when a screenshot (or another reader) asks for them.
+  render.SetDrawOnDemand(cl.headless);
   scene.SetSystem(&render);
   if (!cl.screenshot.empty() && cl.atFrame)
     render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
