@@ -11,6 +11,7 @@
 #include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
+#include "game/ui/in_game_ui_view.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
@@ -73,6 +74,19 @@ bool ApplyGameOptions(const rw::CommandLine& cl, rw::Scene& scene, rw::SceneLoad
   game->_testStage = scene.Instantiate(loaded.Root());
   rw::log::Info("ropewrap: playing the stage " + cl.stage.string());
   return true;
+}
+
+// --debug-panel: the HUD's debug panel on for this run (the main scene ships with it off). The
+// HUD reads its switches when it is first shown, which is after this.
+void ApplyDebugPanel(const rw::CommandLine& cl, rw::Scene& scene) {
+  if (!cl.debugPanel) return;
+  rw::SceneObject* hud = scene.Find("Interface/HUD");
+  auto* view = hud ? hud->GetComponent<rw::game::InGameUIView>() : nullptr;
+  if (!view) {
+    rw::log::Error("ropewrap: --debug-panel needs an InGameUIView on Interface/HUD");
+    return;
+  }
+  view->SetDebugMode(true);
 }
 
 }  // namespace
@@ -227,6 +241,7 @@ int main(int argc, char** argv) {
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
     if (!ApplyGameOptions(cl, scene, loader)) return 1;
+    ApplyDebugPanel(cl, scene);
   } else {
     rw::log::Lifecycle("ropewrap: no main scene at " + scenePath.string() +
                        "; running an empty scene");

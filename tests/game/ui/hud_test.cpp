@@ -80,12 +80,14 @@ struct DebugStage {
   explicit DebugStage(Scene& scene) {
     ObjectRef root = scene.CreateObject("Stage");
     root->AddComponent<StageSettingManager>();
-    rope = &root->AddComponent<LineRenderingManager>();
+    // Only its debug-set values are read; kept out of play, as it has no rope to run.
+    ObjectRef ropeObject = scene.CreateObject("Rope");
+    ropeObject->SetActive(false);
+    rope = &ropeObject->AddComponent<LineRenderingManager>();
     stage = &root->AddComponent<StageManager>();
     stage->_stageSettingManager = root->GetComponent<StageSettingManager>();
     vibration = &scene.CreateObject("Vibration")->AddComponent<MoveVibrationManager>();
     stage->Initialize(nullptr, nullptr, nullptr, nullptr, vibration.Get(), 1, 12);
-    // After the stage's start, which would ask a real rope for its parts.
     stage->_lineRenderingManager = rope.Get();
   }
   Ref<StageManager> stage;
