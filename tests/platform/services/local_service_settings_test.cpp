@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/log/log.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
