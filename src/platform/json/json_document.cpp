@@ -36,6 +36,7 @@ class ParseWatch {
         break;
       }
       case Json::parse_event_t::value:
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
         break;
     }
     return true;
@@ -80,7 +81,7 @@ std::string Reason(const Json::exception& e) {
   const size_t close = what.find("] ");
   std::string reason = close == std::string::npos ? what : what.substr(close + 2);
   // "parse error at line 3, column 5: syntax error while parsing value - invalid literal"
-  const size_t colon = reason.rfind(": ");
+  const size_t colon = reason.find(": ");
   if (colon != std::string::npos && reason.rfind("parse error", 0) == 0)
     reason = reason.substr(colon + 2);
   return reason;
