@@ -6,26 +6,17 @@
 #include <vector>
 
 #include "platform/host/app_lifecycle.hpp"
-#include "platform/host/window_host.hpp"
-#include "platform/render/render_fixture.hpp"
-#include "platform/render/sdl_renderer.hpp"
-#include "platform/render/sdl_window.hpp"
+#include "platform/render/window_fixture.hpp"
 
 namespace rw {
 namespace {
 
 TEST(WindowHost, FocusAndMinimiseNoticesMoveTheAppBetweenBackgroundAndForeground) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  test::RenderFixture f(false);
-  SdlWindow window(f.screen);
-  ASSERT_TRUE(window.Ok()) << window.Error();
-  SdlRenderer backend(window);
-  RenderSystem render(f.scene, backend);
-  FrameLoop loop(f.scene);
-  WindowHost host(loop, window, &render);
+  test::WindowFixture w;
+  ASSERT_TRUE(w.window.Ok()) << w.window.Error();
   // Registered after the host, as the game does.
   AppLifecycle lifecycle;
-  f.scene.SetSystem<AppLifecycle>(&lifecycle);
+  w.f.scene.SetSystem<AppLifecycle>(&lifecycle);
   std::vector<bool> changes;
   lifecycle.Subscribe({}, [&](bool foreground) { changes.push_back(foreground); });
 
@@ -33,9 +24,9 @@ TEST(WindowHost, FocusAndMinimiseNoticesMoveTheAppBetweenBackgroundAndForeground
     SDL_Event e{};
     e.type = type;
     e.window.event = windowEvent;
-    e.window.windowID = SDL_GetWindowID(window.Window());
+    e.window.windowID = SDL_GetWindowID(w.window.Window());
     SDL_PushEvent(&e);
-    host.Run(1);
+    w.host.Run(1);
   };
   notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_FALSE(lifecycle.IsForeground());
