@@ -61,6 +61,24 @@ TEST_F(Vibration, DragTicksOncePerThresholdAndDropsTheRest) {
   EXPECT_FLOAT_EQ(m.WaitLength(), 0.0f);
 }
 
+TEST_F(Vibration, AWrapRightAfterTheCountdownsLastStepGetsTheWholeQuietTime) {
+  auto& m = Manager();
+  auto quietFrames = [&] {
+    int frames = 0;
+    for (; m.PinWait() > 0 && frames < 1000; ++frames) loop.Step(kFrame);
+    return frames;
+  };
+  m.ThroughPin();
+  const int full = quietFrames();
+  EXPECT_GE(full, 59);
+  // The countdown has just reached 0 and waits for its next frame: one countdown still.
+  m.ThroughPin();
+  EXPECT_EQ(scene.Tasks().Count(), 1u);
+  EXPECT_GE(quietFrames(), full - 1);  // two countdowns would halve it
+  loop.Step(kFrame);
+  EXPECT_EQ(scene.Tasks().Count(), 0u);
+}
+
 TEST_F(Vibration, WrapSilencesDragUntilTheQuietTimeHasPassedAndRestarts) {
   auto& m = Manager();
   m._pinTroughWaitMaxTime = 0.5f;

@@ -40,7 +40,15 @@ TEST_P(BadPalettes, AreRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPalettes,
     ::testing::Values(
-        BadPalette{"NotJson", "{", "not a JSON object"},
+        BadPalette{"NotJson", "[1]", "not a JSON object"},
+        BadPalette{"Syntax", "{",
+                   "syntax error at line 1, column 1: syntax error while parsing object key - "
+                   "unexpected end of input; expected string literal"},
+        BadPalette{"NameNotText", R"({"colours": [{"name": 5, "hex": "#000000"}]})",
+                   "colour {\"hex\":\"#000000\",\"name\":5} needs a name and a hex \"#rrggbb\""},
+        BadPalette{"ApartNotList",
+                   R"({"colours": [{"name": "ink", "hex": "#000000"}], "apart": "ink"})",
+                   "'apart' must be a list of colour name pairs"},
         BadPalette{"NoColours", R"({"colours": []})",
                    "'colours' must be a list of {\"name\", \"hex\", \"for\"}"},
         BadPalette{"NineColours",
