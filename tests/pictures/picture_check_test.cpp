@@ -73,14 +73,22 @@ TEST(PictureCheck, EveryScreenLooksAsReviewed) {
   constexpr int kTolerance = 24;
   constexpr double kMaxShareOver = 0.002;
   test::TempDir dir;
-  const std::string command =
-      "cd '" + dir.Path().string() + "' && '" + ROPEWRAP_BINARY + "' --headless --assets '" +
-      (kSource / "assets").string() + "' --script '" +
-      (kSource / "tests/pictures/screens.script").string() + "' --data-dir data > out.txt 2>&1";
-  const int status = std::system(command.c_str());
+  // Each run saves its pictures in the data directory's screenshots/.
+  const std::string binary = std::string("'") + ROPEWRAP_BINARY + "' --headless --assets '" +
+                             (kSource / "assets").string() + "' --data-dir data ";
+  const std::string runs[] = {
+      binary + "--script '" + (kSource / "tests/pictures/screens.script").string() + "'",
+      binary +
+          "--scene demo/art_sheet.json --screenshot data/screenshots/art-sheet.png "
+          "--at-frame 2",
+  };
   std::ostringstream output;
-  output << std::ifstream(dir / "out.txt").rdbuf();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.str();
+  for (const std::string& run : runs) {
+    const int status =
+        std::system(("cd '" + dir.Path().string() + "' && " + run + " > out.txt 2>&1").c_str());
+    output << std::ifstream(dir / "out.txt").rdbuf();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run << "\n" << output.str();
+  }
 
   const std::filesystem::path shots = dir / "data" / "screenshots";
   std::set<std::string> taken, references;
