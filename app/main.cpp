@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flow/game_manager.hpp"
+#include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
 #include "game/ui/in_game_ui_view.hpp"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
   scene.SetSystem(&ui);
 
   rw::InputSystem input;
+  input.SetScreenSize(screen.Size());  // headless runs too: touches are clamped to the view
   scene.SetSystem<rw::InputSystem>(&input);
   if (window) {
     window->AddEventListener([&](const SDL_Event& event) {
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
     scriptRunner->SetScreenMapper(&cameraMapper);
     scriptRunner->SetTapResolver([&ui](std::string_view name) { return ui.ScreenCentreOf(name); });
     // Saved once this frame is drawn; a failure is logged and fails the run.
+    scriptRunner->SetStateProvider([&scene] { return rw::game::StateSnapshot(scene); });
     scriptRunner->SetScreenshotTaker([&render, shots = dataDir / "screenshots"](
                                          const std::filesystem::path& file, std::string& why) {
       const std::filesystem::path path = rw::ScriptScreenshotPath(file, shots);
@@ -249,6 +252,11 @@ int main(int argc, char** argv) {
   // Drawing reads what the frame's logic left; the store writes what every system changed.
   loop.AddSystem(render);
   loop.AddSystem(store);
+  std::optional<rw::game::StateFileWriter> stateFile;
+  if (!cl.stateFile.empty()) {
+    stateFile.emplace(scene, cl.stateFile);
+    loop.AddSystem(*stateFile);
+  }
   long ran = 0;
   if (window) {
     // A script that ran to its end leaves the window open; quit or a failure closes it.

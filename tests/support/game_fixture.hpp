@@ -33,7 +33,6 @@
 #include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "support/temp_dir.hpp"
 
 #ifndef ROPEWRAP_SOURCE_DIR
 #define ROPEWRAP_SOURCE_DIR "."
@@ -50,7 +49,7 @@ class GameFixture {
                        const std::function<void(GameFixture&)>& prepare = {}) {
     RegisterPlatformComponents(registry);
     game::RegisterGameComponents(registry);
-    store = std::make_unique<PreferenceStore>(dir / PreferenceStore::kFileName);
+    store = std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
     scene = std::make_unique<Scene>();
     loop = std::make_unique<FrameLoop>(*scene);
     ui = std::make_unique<UiSystem>(*scene);
@@ -64,7 +63,7 @@ class GameFixture {
     loop->AddSystem(input);
     loop->AddSystem(*bridge);
     loop->AddSystem(*physics);
-    services = std::make_unique<LocalServices>(*scene, settings, dir / "events.jsonl");
+    services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl");
     loop->AddSystem(*services);
     vibrator = std::make_shared<RecordingVibratorBridge>(26);
     game::VibrationMng::SetBridge(vibrator);
@@ -124,16 +123,15 @@ class GameFixture {
   }
   // From the title into the first stage, ready to drag.
   bool StartFromTitle() {
-    return RunUntilStatus(game::GameStatus::Title) && RunUntil([&] {
-             return State()["fadeAlpha"] == 0.0f;
-           }) && Tap("StartButton") &&
+    return RunUntilStatus(game::GameStatus::Title) &&
+           RunUntil([&] { return State()["fadeAlpha"] == 0.0f; }) && Tap("StartButton") &&
            RunUntilPlaying();
   }
 
   // events.jsonl, one parsed object per line.
   std::vector<nlohmann::json> Events() const {
     std::vector<nlohmann::json> out;
-    std::ifstream in(dir / "events.jsonl");
+    std::ifstream in(dir.Path() / "events.jsonl");
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
     return out;
   }

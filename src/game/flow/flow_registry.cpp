@@ -8,10 +8,11 @@
 
 namespace rw::game {
 void RegisterFlowComponents(ComponentRegistry& registry) {
-  registry.Register<GameManager>();
-  registry.Register<StageManager>();
-  registry.Register<StageSettingManager>();
-  registry.Register<GameSetting>();
-  registry.Register<UIControlManager>();
+  // Each manager is looked up as the one on its object.
+  registry.Register<GameManager>(ComponentRegistry::PerObject::One);
+  registry.Register<StageManager>(ComponentRegistry::PerObject::One);
+  registry.Register<StageSettingManager>(ComponentRegistry::PerObject::One);
+  registry.Register<GameSetting>(ComponentRegistry::PerObject::One);
+  registry.Register<UIControlManager>(ComponentRegistry::PerObject::One);
 }
 }  // namespace rw::game

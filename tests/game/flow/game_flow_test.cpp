@@ -7,6 +7,7 @@
 
 #include "game/flow/ui_control_manager.hpp"
 #include "game/rope/line_controller.hpp"
+#include "game/rope/system_input_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/tasks/task.hpp"
@@ -15,10 +16,10 @@
 namespace rw::game {
 namespace {
 
+using test::GameFixture;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-using test::GameFixture;
 
 // Five templates, all copies of the main scene's first one: the flow tells them apart by number.
 void FiveTemplates(GameFixture& f) {
@@ -37,9 +38,13 @@ size_t Count(const std::vector<std::string>& names, const std::string& name) {
   return static_cast<size_t>(std::count(names.begin(), names.end(), name));
 }
 
-StageManager& Stage(GameFixture& f) { return *f.game->CurrentStage(); }
+StageManager& Stage(GameFixture& f) {
+  return *f.game->CurrentStage();
+}
 
-void Run(GameFixture& f, Task<> task) { f.scene->Tasks().Start(std::move(task), {}, "test"); }
+void RunTask(GameFixture& f, Task<> task) {
+  f.scene->Tasks().Start(std::move(task), {}, "test");
+}
 
 TEST(GameFlow, AFirstRunStartsLevelOneAsATutorialWithNoInterstitial) {
   GameFixture f;
@@ -69,7 +74,7 @@ TEST(GameFlow, AStageChosenFromTheListKeepsTheStoredLevelForCaptionEventsAndRepl
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
   f.score->StageLv = 7;
-  Run(f, f.game->SelectStage(2));
+  RunTask(f, f.game->SelectStage(2));
   ASSERT_TRUE(f.RunUntil([&] { return f.game->CurrentTemplateNumber() == 2; }));
   ASSERT_TRUE(f.RunUntilPlaying());
   nlohmann::json state = f.State();
@@ -78,7 +83,8 @@ TEST(GameFlow, AStageChosenFromTheListKeepsTheStoredLevelForCaptionEventsAndRepl
   EXPECT_THAT(f.EventNames(), Contains("StageStart007"));
 
   Stage(f).ReplayStage();
-  ASSERT_TRUE(f.RunUntil([&] { return f.game->CurrentTemplateNumber() == 2 && f.game->IsStartingGame(); }));
+  ASSERT_TRUE(
+      f.RunUntil([&] { return f.game->CurrentTemplateNumber() == 2 && f.game->IsStartingGame(); }));
   ASSERT_TRUE(f.RunUntilPlaying());
   // Level 7 plays template 2 of 5 as well; the stage's own level is 7 now.
   EXPECT_EQ(f.State()["nowStageLv"], 7);
@@ -132,7 +138,7 @@ TEST(GameFlow, ASkipFromTheFailPanelClearsAndMovesOnWithoutAnInterstitial) {
   GameFixture f;
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
-  Run(f, Stage(f).StageSkipInFail());
+  RunTask(f, Stage(f).StageSkipInFail());
   ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
   ASSERT_TRUE(f.RunUntilPlaying());
   EXPECT_EQ(f.score->InterstitialCount, 0);
@@ -150,7 +156,7 @@ TEST(GameFlow, ARewardedWaitCountsWithOrWithoutAReadyAd) {
     GameFixture f(settings);
     ASSERT_TRUE(f.Ok()) << f.error;
     Start(f);
-    Run(f, Stage(f).DisplayHintLine());
+    RunTask(f, Stage(f).DisplayHintLine());
     f.Step();
     EXPECT_EQ(f.score->RewardCount, 1) << "fill " << fill;
     EXPECT_THAT(f.EventNames(), Contains("Rwd_Impression1"));
@@ -164,7 +170,7 @@ TEST(GameFlow, AHudSkipShowsTheSuccessPanelAndKeepsPlaying) {
   GameFixture f;
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
-  Run(f, Stage(f).StageSkip());
+  RunTask(f, Stage(f).StageSkip());
   ASSERT_TRUE(f.RunUntil([&] { return f.State()["screens"]["successPanel"] == true; }));
   EXPECT_EQ(f.Status(), GameStatus::PlayInGame);
   EXPECT_EQ(f.State()["screens"]["hud"], false);
@@ -199,6 +205,7 @@ TEST(GameFlow, AStageTornDownInTheMiddleOfItsFailSequenceLeavesNothingBehind) {
   GameFixture f;
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
+  f.Step(180);  // the title's pulse ends its last cycle
   const size_t rootsWhilePlaying = f.scene->Roots().size();
   const size_t tasksWhilePlaying = f.scene->Tasks().Count();
   for (int i = 0; i < 6; ++i) Stage(f).AddFailCount();
@@ -207,6 +214,7 @@ TEST(GameFlow, AStageTornDownInTheMiddleOfItsFailSequenceLeavesNothingBehind) {
   Stage(f).ReplayStage();
   ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
   ASSERT_TRUE(f.RunUntilPlaying());
+  f.Step(180);
   EXPECT_EQ(f.scene->Roots().size(), rootsWhilePlaying);
   EXPECT_EQ(f.scene->Tasks().Count(), tasksWhilePlaying);
   EXPECT_EQ(f.State()["screens"]["failPanel"], false);

@@ -24,7 +24,8 @@ TEST(StageChoice, LevelsWrapAndTheRemoteOrderReordersByPosition) {
   };
   log::Capture quiet;
   for (const auto& c : cases) {
-    const std::optional<RemoteConfigJson> remote = RemoteConfigParser::ToRemoteConfigObject(c.remote);
+    const std::optional<RemoteConfigJson> remote =
+        RemoteConfigParser::ToRemoteConfigObject(c.remote);
     for (auto [level, wanted] : c.levelToTemplate)
       EXPECT_EQ(GameManager::ChooseTemplateIndex(level, 5, remote) + 1, wanted)
           << "remote " << c.remote << ", level " << level;
