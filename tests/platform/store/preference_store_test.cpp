@@ -13,6 +13,7 @@
 #include "platform/host/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
@@ -138,8 +139,7 @@ TEST_F(PreferenceStoreTest, WritesAtTheEndOfEveryFrameThatChangedItAndAtQuit) {
 
 enum class Damage { Garbage, Directory, Corrupted, Locked };
 
-struct OpenFailure {
-  const char* name;
+struct OpenFailure : rw::test::NamedCase {
   Damage damage;
   const char* reason;  // what the error line must say
 };
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailure{"Directory", Damage::Directory, "unable to open"},
                       OpenFailure{"Corrupted", Damage::Corrupted, "malformed"},
                       OpenFailure{"Locked", Damage::Locked, "database is locked"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 TEST_F(PreferenceStoreTest, SecondFailureOfTheSameDayGetsItsOwnName) {
   for (int i = 0; i < 2; ++i) {
