@@ -140,21 +140,27 @@ TEST(ScreensInGame, TheStageListScrollsByADragAndADragIsNoTap) {
   const float lastCellTop = ButtonNamed(f, "Stage30")["rect"][1];
   EXPECT_GT(lastCellTop, 870.0f);  // below the list's viewport until scrolled
 
-  // A drag that starts on a cell: the list follows, the cell is not started.
-  const std::optional<Vec2> cell = f.ui->ScreenCentreOf("Stage01");
-  ASSERT_TRUE(cell);
-  f.input.InjectMouseDown(*cell);
-  f.Step();
-  for (int i = 1; i <= 20; ++i) {
-    f.input.InjectMouseMove(*cell - Vec2{0, 30.0f * static_cast<float>(i)});
+  auto drag = [&](const char* from, float dy) {
+    const std::optional<Vec2> at = f.ui->ScreenCentreOf(from);
+    ASSERT_TRUE(at) << from;
+    f.input.InjectMouseDown(*at);
     f.Step();
-  }
-  f.input.InjectMouseUp(*cell - Vec2{0, 600});
-  f.Step(5);
+    for (int i = 1; i <= 20; ++i) {
+      f.input.InjectMouseMove(*at + Vec2{0, dy * static_cast<float>(i) / 20});
+      f.Step();
+    }
+    f.input.InjectMouseUp(*at + Vec2{0, dy});
+    f.Step(5);
+  };
+  // A drag that starts on the open cell is no tap, even where the list cannot move.
+  drag("Stage01", 300);
   EXPECT_EQ(f.Status(), GameStatus::StageSelect);
+  EXPECT_FLOAT_EQ(ButtonNamed(f, "Stage30")["rect"][1].get<float>(), lastCellTop);
+  // Dragged up further than the list is long: it stops with the last row in view.
+  drag("Stage17", -500);
   const float scrolledTop = ButtonNamed(f, "Stage30")["rect"][1];
-  EXPECT_LT(scrolledTop, 870.0f - 110.0f);  // the last row is in view, and no further
-  EXPECT_GT(scrolledTop, 150.0f);
+  // Scrolled by the content's 1080 px less the viewport's 720.
+  EXPECT_FLOAT_EQ(scrolledTop, lastCellTop - 360);
 }
 
 }  // namespace
