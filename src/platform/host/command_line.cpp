@@ -149,6 +149,36 @@ std::string CommandLineUsage() {
   return text;
 }
 
+bool ResolveInputFiles(CommandLine& cl, const std::filesystem::path& assets, std::string& error) {
+  const std::pair<const char*, std::filesystem::path CommandLine::*> files[] = {
+      {"--scene", &CommandLine::scene},
+      {"--stage", &CommandLine::stage},
+      {"--render-stage", &CommandLine::renderStage},
+  };
+  std::error_code ec;
+  for (const auto& [option, field] : files) {
+    std::filesystem::path& given = cl.*field;
+    if (given.empty() || std::filesystem::is_regular_file(given, ec)) continue;
+    if (given.is_relative() && !assets.empty() &&
+        std::filesystem::is_regular_file(assets / given, ec)) {
+      given = assets / given;
+      continue;
+    }
+    error =
+        std::string(option) + ": no file " + given.string() +
+        (given.is_relative() ? " in the working directory or the assets folder " + assets.string()
+                             : std::string());
+    return false;
+  }
+  return true;
+}
+
+std::filesystem::path ScriptScreenshotPath(const std::filesystem::path& name,
+                                           const std::filesystem::path& screenshotsDir) {
+  if (name.is_absolute() || name.has_parent_path()) return name;
+  return screenshotsDir / name;
+}
+
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
   CommandLine cl;

@@ -43,4 +43,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 // One line per option, grouped by what the run is for.
 std::string CommandLineUsage();
 
+// The one path rule: a path on the command line is relative to the working directory. A scene
+// or stage file named the older way, relative to the assets folder, is still found there when
+// the working directory has no such file. Rewrites `--scene`, `--stage` and `--render-stage`
+// to the files found; returns false with `error` naming the first file that is missing.
+bool ResolveInputFiles(CommandLine& cl, const std::filesystem::path& assets, std::string& error);
+
+// Where a script's "screenshot NAME" goes: a bare file name into `screenshotsDir` (the data
+// directory's screenshots/), a path that names a folder as it stands.
+std::filesystem::path ScriptScreenshotPath(const std::filesystem::path& name,
+                                           const std::filesystem::path& screenshotsDir);
+
 }  // namespace rw

@@ -145,7 +145,8 @@ void RenderSystem::EndFrame() {
       saved = backend_.SaveFrame(it->path, error);
     if (saved) {
       ++savedScreenshots_;
-      log::Info("screenshot: saved frame " + std::to_string(frame) + " to " + it->path.string());
+      log::Lifecycle("screenshot: saved frame " + std::to_string(frame) + " to " +
+                     it->path.string());
     } else {
       ++failedScreenshots_;
       log::Error("screenshot: cannot save " + it->path.string() + ": " + error);

@@ -1,8 +1,15 @@
 #include "platform/host/command_line.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+
+#include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
@@ -86,6 +93,57 @@ TEST(CommandLine, HelpGivesEveryOptionOneLineInItsGroup) {
     for (std::string line; std::getline(lines, line);)
       if (line.rfind(std::string("  ") + option + " ", 0) == 0) ++count;
     EXPECT_EQ(count, 1) << option;
+  }
+}
+
+TEST(CommandLine, InputFilesComeFromTheWorkingDirectoryThenTheAssetsFolder) {
+  test::TempDir assets;
+  std::filesystem::create_directories(assets / "stages");
+  std::ofstream(assets / "stages" / "s.json") << "{}";
+  // The same name in the working directory and in the assets: the working directory's wins.
+  const std::string both = "ropewrap-command-line-test-" + std::to_string(::getpid()) + ".json";
+  std::ofstream(both) << "{}";
+  std::ofstream(assets / both) << "{}";
+  CommandLine cl;
+  cl.scene = both;
+  cl.stage = "stages/s.json";
+  cl.renderStage = assets / "stages" / "s.json";
+  std::string error;
+  EXPECT_TRUE(ResolveInputFiles(cl, assets.Path(), error)) << error;
+  std::filesystem::remove(both);
+  EXPECT_EQ(cl.scene, both);
+  EXPECT_EQ(cl.stage, assets / "stages" / "s.json");
+  EXPECT_EQ(cl.renderStage, assets / "stages" / "s.json");
+
+  for (auto field : {&CommandLine::scene, &CommandLine::stage, &CommandLine::renderStage}) {
+    CommandLine missing;
+    missing.*field = "stages/none.json";
+    EXPECT_FALSE(ResolveInputFiles(missing, assets.Path(), error));
+    EXPECT_THAT(error, ::testing::HasSubstr(": no file stages/none.json in the working directory"));
+  }
+}
+
+TEST(CommandLine, ScriptScreenshotsWithABareNameGoToTheScreenshotsFolder) {
+  const std::filesystem::path shots = "/data/screenshots";
+  EXPECT_EQ(ScriptScreenshotPath("a.png", shots), "/data/screenshots/a.png");
+  EXPECT_EQ(ScriptScreenshotPath("out/a.png", shots), "out/a.png");
+  EXPECT_EQ(ScriptScreenshotPath("./a.png", shots), "./a.png");
+  EXPECT_EQ(ScriptScreenshotPath("/tmp/a.png", shots), "/tmp/a.png");
+}
+
+TEST(CommandLine, TheGameRefusesAMissingInputFileWithExitCodeOne) {
+  test::TempDir dir;
+  for (const char* option : {"--scene", "--stage", "--render-stage"}) {
+    const std::string command =
+        std::string("cd '") + dir.Path().string() + "' && '" + ROPEWRAP_BINARY +
+        "' --headless --data-dir data " + option + " nowhere.json" +
+        (std::string(option) == "--render-stage" ? " --out x.png" : "") + " > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    std::ostringstream output;
+    output << std::ifstream(dir / "out.txt").rdbuf();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << option << "\n" << output.str();
+    EXPECT_THAT(output.str(), ::testing::HasSubstr(std::string("[error] ropewrap: ") + option +
+                                                   ": no file nowhere.json"));
   }
 }
 
