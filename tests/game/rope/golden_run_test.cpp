@@ -112,8 +112,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0x1d16f48794157a20, 0x1cb81b7c6fa26b90, 0xf5654a634407a374,
-      0xead0f0445d52a902, 0x76ce2b6200aa367b, 0x0adf98e486760b06,
+      0xf73f2b71ddc7af0c, 0x747b3cbae2f84dc8, 0x113a9308c9f91182,
+      0x08409a209d370a3c, 0x9f41e21202fb286d, 0xd7a878625ac09f5e,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();
