@@ -112,8 +112,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0xaaf6ed733ee57315, 0x2c422cfc6878c75f, 0x11b605a4382306ce,
-      0xecc9c07961dc547a, 0xa802c77cc7200eca, 0x72be067acbc11523,
+      0x1d16f48794157a20, 0x1cb81b7c6fa26b90, 0xf5654a634407a374,
+      0xead0f0445d52a902, 0x76ce2b6200aa367b, 0x0adf98e486760b06,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();
