@@ -64,6 +64,8 @@ std::vector<uint64_t> PlayAndHash() {
   auto script = LoadInputScript(ROPEWRAP_SOURCE_DIR "/assets/demo/test_stage.script", error);
   EXPECT_TRUE(script) << error;
   if (!h.Ok() || !script) return {};
+  // The runner's lines carry the script's name: the same wherever the tree is checked out.
+  script->name = "test_stage.script";
   InputScriptRunner runner(h.scene, h.input, std::move(*script));
   CameraScreenMapper mapper(h.scene);
   runner.SetScreenMapper(&mapper);
@@ -87,7 +89,11 @@ std::vector<uint64_t> PlayAndHash() {
     if (h.line)
       for (const Vec3& point : h.line->Positions()) hash.Vector(point);
     const std::vector<std::string> texts = lines.Texts();
-    for (; linesSeen < texts.size(); ++linesSeen) hash.Text(texts[linesSeen]);
+    for (; linesSeen < texts.size(); ++linesSeen) {
+      EXPECT_EQ(texts[linesSeen].find(ROPEWRAP_SOURCE_DIR), std::string::npos)
+          << "a hashed line depends on where the tree is: " << texts[linesSeen];
+      hash.Text(texts[linesSeen]);
+    }
     const std::vector<std::string> calls = h.vibrator->Calls();
     for (; callsSeen < calls.size(); ++callsSeen) hash.Text(calls[callsSeen]);
     if (frame % kCheckpointEvery == 0) checkpoints.push_back(hash.Value());
@@ -112,8 +118,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0xaaf6ed733ee57315, 0x2c422cfc6878c75f, 0x11b605a4382306ce,
-      0xecc9c07961dc547a, 0xa802c77cc7200eca, 0x72be067acbc11523,
+      0xbc1f706892449e5a, 0x521bddf6dcf29712, 0x6ccbd8ea4a358194,
+      0xcdb0a3498b8ed2fa, 0x622a3c1399bf30b3, 0xc000391874b9492e,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();
