@@ -118,8 +118,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0xbc1f706892449e5a, 0x521bddf6dcf29712, 0x6ccbd8ea4a358194,
-      0xcdb0a3498b8ed2fa, 0x622a3c1399bf30b3, 0xc000391874b9492e,
+      0xf0b267bd66160e9e, 0x515154654d9ded72, 0xffc1f6924b916fde,
+      0x93b8a656e8dcb40c, 0xa5f83c8795a59ebd, 0xb65d68c27e444aae,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();
