@@ -1,0 +1,56 @@
+"""The thirty stage layouts, in play order. Each function receives a fresh Stage and places
+its pieces and the hand's way through it (the stored solution and the hint line).
+
+Coordinates are world units; at camera size 5 the hand can reach x in [-2.15, 2.15] and y in
+[-4.25, 3.2] inside the walls at the view's edges.
+"""
+
+
+def first_drag(s):
+    """First drag"""
+    s.comment = "drag the hand into the goal and let go"
+    s.start, s.hand, s.goal = (0, -4), (0, -3.2), (1.3, 2.6)
+    s.bubble = ("Drag the hand to the goal", -0.9, -0.6)
+    s.success_text = "Nice drag!"
+    s.tutorial_speed = 2.0
+    s.drag(1.3, 2.6, 2.2)
+
+
+def around_the_corner(s):
+    """Around the corner"""
+    s.comment = "go round the end of the wall; the rope wraps the pin there"
+    s.start, s.hand, s.goal = (-1, -4), (-1, -3.2), (-1.5, 2.6)
+    s.wall("Wall", -1.0, 0.2, 3.2, 0.5)
+    s.pin("Pin", 0.85, 0.2)
+    s.bubble = ("The rope wraps round pins", 0.9, 2.9)
+    s.drag(1.6, -1.0)
+    s.drag(1.6, 1.4)
+    s.drag(-1.5, 2.6, 1.6)
+
+
+def sidestep(s):
+    """Sidestep"""
+    s.comment = "pass left of the red block so the rope hangs on the pin, not on the block"
+    s.start, s.hand, s.goal = (-0.6, -4), (-0.6, -3.2), (0, 2.9)
+    s.fail("Block", 0, 0, 1.6, 0.6)
+    s.pin("PinLeft", -1.1, 0.45)
+    s.pin("PinRight", 1.5, -1.6)
+    s.drag(-1.9, -1.0)
+    s.drag(-1.9, 1.4)
+    s.drag(-0.2, 2.9)
+
+
+def zigzag(s):
+    """Zigzag"""
+    s.comment = "round the right end of the low wall, then the left end of the high wall"
+    s.start, s.hand, s.goal = (-1.5, -4), (-1.5, -3.2), (1.4, 3.0)
+    s.spiked_wall("WallLow", -0.85, -1.0, 3.5, pins=["right"])
+    s.spiked_wall("WallHigh", 0.85, 1.5, 3.5, pins=["left"])
+    s.drag(1.9, -2.0)
+    s.drag(1.9, 0.2)
+    s.drag(-1.9, 0.3)
+    s.drag(-1.9, 2.5)
+    s.drag(1.4, 3.0)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag]
