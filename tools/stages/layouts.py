@@ -53,4 +53,64 @@ def zigzag(s):
     s.drag(1.4, 3.0)
 
 
-LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag]
+def wrong_way(s):
+    """The long way round"""
+    s.comment = "the left end is nearer, but a rope round it crosses the spikes; go right"
+    s.start, s.hand, s.goal = (-1.5, -4), (-1.5, -3.2), (0, 2.4)
+    s.spiked_wall("Wall", 0, 0.2, 3.2, pins=["left", "right"])
+    s.fail("Guard", -1.6, -1.9, 0.55, 0.55)
+    s.drag(1.3, -2.6)
+    s.drag(2.1, -0.8)
+    s.drag(2.1, 1.3)
+    s.drag(0, 2.4)
+
+
+def cup(s):
+    """The cup"""
+    s.comment = "climb the outside of the cup on the right and drop in from the top"
+    s.start, s.hand, s.goal = (0, -4), (0, -3.2), (0, 0.35)
+    s.spiked_wall("CupBottom", 0, -0.5, 2.75)
+    s.spiked_wall("CupLeft", -1.2, 0.65, 0.35, 2.3)
+    s.spiked_wall("CupRight", 1.2, 0.65, 0.35, 2.3)
+    s.pin("RimLeft", -1.45, 1.95)
+    s.pin("RimRight", 1.45, 1.95)
+    s.pin("CornerLeft", -1.45, -0.75)
+    s.pin("CornerRight", 1.45, -0.75)
+    s.drag(1.9, -2.0)
+    s.drag(1.95, 2.7)
+    s.drag(0.5, 2.7)
+    s.drag(0, 0.35, 1.2)
+
+
+def slalom(s):
+    """Slalom"""
+    s.comment = "weave right, left, right past the three walls, turning on each end pin"
+    s.start, s.hand, s.goal = (-1.5, -4.1), (-1.5, -3.4), (-1.5, 3.0)
+    s.spiked_wall("WallLow", -0.75, -2.2, 3.7, pins=["right"])
+    s.spiked_wall("WallMid", 0.75, 0.0, 3.7, pins=["left"])
+    s.spiked_wall("WallHigh", -0.75, 2.2, 3.7, pins=["right"])
+    s.fail("LaneSpike", -2.2, -1.1, 0.5, 0.5)
+    s.drag(1.85, -3.2)
+    s.drag(1.85, -1.1)
+    s.drag(-1.2, -1.1)
+    s.drag(-1.9, -0.5)
+    s.drag(-1.9, 1.1)
+    s.drag(1.9, 1.1)
+    s.drag(1.9, 3.0)
+    s.drag(-1.5, 3.0)
+
+
+def serpentine(s):
+    """Serpentine"""
+    s.comment = "over the rising wall, down the middle, under the hanging wall, up to the goal"
+    s.start, s.hand, s.goal = (-1.8, -4.1), (-1.8, -3.3), (1.8, 2.9)
+    s.spiked_wall("Rising", -0.9, -1.85, 0.35, 5.7, pins=["top-left", "top-right"])
+    s.spiked_wall("Hanging", 0.9, 1.1, 0.35, 5.1, pins=["bottom-left", "bottom-right"])
+    s.drag(-1.8, 1.8)
+    s.drag(0, 1.9)
+    s.drag(0, -2.6)
+    s.drag(1.8, -2.6)
+    s.drag(1.8, 2.9)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine]

@@ -102,7 +102,7 @@ class Stage:
         comps = [{"type": "BoxCollider2D", "size": [w, h]},
                  {"type": "FailCollisiton", "_stageManager": self.root}]
         obj = {"name": name, "tag": "Fail", "layer": "Placement", "position": [x, y],
-               "components": comps + list(extra)}
+               "components": comps}
         tiles = max(1, round(max(w, h) / min(w, h)))
         if tiles == 1:
             comps.append({"type": "SpriteRenderer", "_sprite": {"image": "art/fail.svg"},
@@ -121,6 +121,7 @@ class Stage:
                     "components": [{"type": "SpriteRenderer",
                                     "_sprite": {"image": "art/fail.svg"},
                                     "_size": [side, side], "_sortingOrder": 2}]})
+        comps += list(extra)
         if rot:
             obj["rotation"] = [0, 0, rot]
         if not active:
@@ -139,11 +140,22 @@ class Stage:
             self.fail(name + "Spikes", x, y, spikes, 0.2, rot=rot)
         else:
             self.fail(name + "Spikes", x, y, 0.2, spikes, rot=rot)
+        # Corner pins ("top-left", ...) sit just off both corners of a thick end, so the rope
+        # can cross over the end without cutting the spikes.
         ends = {"left": (x - w / 2 - 0.15, y), "right": (x + w / 2 + 0.15, y),
-                "top": (x, y + h / 2 + 0.15), "bottom": (x, y - h / 2 - 0.15)}
+                "top": (x, y + h / 2 + 0.15), "bottom": (x, y - h / 2 - 0.15),
+                "top-left": (x - w / 2 - 0.1, y + h / 2 + 0.12),
+                "top-right": (x + w / 2 + 0.1, y + h / 2 + 0.12),
+                "bottom-left": (x - w / 2 - 0.1, y - h / 2 - 0.12),
+                "bottom-right": (x + w / 2 + 0.1, y - h / 2 - 0.12),
+                "left-top": (x - w / 2 - 0.12, y + h / 2 + 0.1),
+                "left-bottom": (x - w / 2 - 0.12, y - h / 2 - 0.1),
+                "right-top": (x + w / 2 + 0.12, y + h / 2 + 0.1),
+                "right-bottom": (x + w / 2 + 0.12, y - h / 2 - 0.1)}
         for end in pins:
             px, py = ends[end]
-            self.pin(name + "Pin" + end.capitalize(), round(px, 3), round(py, 3))
+            label = "".join(part.capitalize() for part in end.split("-"))
+            self.pin(name + "Pin" + label, round(px, 3), round(py, 3))
 
     def group(self, name, x=0, y=0, active=True, extra=()):
         obj = {"name": name, "position": [x, y], "components": list(extra), "children": []}
