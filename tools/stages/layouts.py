@@ -113,4 +113,46 @@ def serpentine(s):
     s.drag(1.8, 2.9)
 
 
-LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine]
+def sliding_bar(s):
+    """Sliding bar"""
+    s.comment = ("the bar slides but always covers the middle; loop the rope round the right "
+                 "pin, which holds it while the bar moves")
+    s.start, s.hand, s.goal = (-0.4, -4), (-0.4, -3.2), (-0.4, 2.8)
+    s.fail("Slider", -1.0, -0.3, 1.8, 0.24, extra=[s.mover((-1.0, -0.3), (0.2, -0.3), 1.2)])
+    s.pin("PinRight", 1.7, -0.3, relational=["StartPoint"])
+    s.drag(1.7, -2.0)
+    s.drag(1.9, 0.6)
+    s.drag(-0.4, 2.8)
+
+
+def door_switch(s):
+    """The door"""
+    s.comment = "touch the switch to slide the door open, then go through and round the pin"
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.8)
+    s.spiked_wall("Shelf", -0.8, 1.5, 3.5, pins=["right"])
+    door = s.ingame("DoorShut")
+    s.wall("DoorShut", 1.8, 1.5, 1.4, 0.35)
+    s.wall("DoorOpening", 1.8, 1.5, 1.4, 0.35, active=False,
+           extra=[s.mover((1.8, 1.5), (3.3, 1.5), 0.8, mode="one", from_start=False)])
+    s.switch("Switch", -1.8, -2.2, door, s.ingame("DoorOpening"))
+    s.drag(-1.8, -2.2, 1.0)
+    s.wait(0.9)
+    s.drag(1.8, 0.6)
+    s.drag(1.8, 2.3)
+    s.drag(-0.8, 2.8)
+
+
+def pendulum(s):
+    """Pendulum"""
+    s.comment = "the left way is shorter, but the pendulum sweeps it; go round the right end"
+    s.start, s.hand, s.goal = (-1.5, -4.1), (-1.5, -3.3), (1.9, 2.8)
+    s.spiked_wall("Ledge", -0.3, -1.0, 3.0, pins=["left", "right"])
+    arm = s.group("Pivot", -0.6, 3.4, extra=[s.swing(-30, 30, 1.3)])
+    s.fail("PendulumArm", 0, -1.6, 0.24, 3.2, parent=arm["children"])
+    s.drag(1.8, -2.2)
+    s.drag(1.9, 0.0)
+    s.drag(1.9, 2.8)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine,
+           sliding_bar, door_switch, pendulum]

@@ -1,6 +1,7 @@
 #include "game/flow/stage_session.hpp"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -116,7 +117,7 @@ struct StageSession::World {
         images(options.assets),
         text(TextRasterizer::DefaultFontPaths(options.assets)) {
     scene.SetSystem(&screen);
-    if (options.drawsFrames)
+    if (options.drawsFrames || std::getenv("ROPEWRAP_CHECK_DRAWS"))
       backend = std::make_unique<SoftwareRenderer>();
     else
       backend = std::make_unique<NullRenderer>();
@@ -231,6 +232,12 @@ StageSession::PlayResult StageSession::Play(InputScript script, double extraSeco
   w.slot.runner.emplace(w.scene, w.input, std::move(script));
   w.slot.runner->SetScreenMapper(&w.mapper);
   w.slot.runner->SetTapResolver([&w](std::string_view name) { return w.ui.ScreenCentreOf(name); });
+  // A script's screenshot command saves the frame when this session draws (stage authors
+  // debugging a solution); the null renderer of a plain check refuses it.
+  w.slot.runner->SetScreenshotTaker([&w](const fs::path& file, std::string&) {
+    w.render->RequestScreenshot(file);
+    return true;
+  });
   const double begin = w.scene.Time();
   double deadline = -1;
   while (true) {
