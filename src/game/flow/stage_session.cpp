@@ -192,7 +192,7 @@ StageSession::StageSession(const ComponentRegistry& registry, const Options& opt
   }
   GameManager* game = world_->Game();
   game->_testStage = world_->scene.Instantiate(stage.Root());
-  (void)options.level;  // FLOWPENDING
+  game->SetStartLevelOverride(options.level);
   world_->loop.AddSystem(*world_->render);
   world_->loop.AddSystem(world_->store);
 }
@@ -212,7 +212,7 @@ bool StageSession::RunUntilPlaying(double seconds) {
   const double end = world_->scene.Time() + seconds;
   GameManager* game = world_->Game();
   while (world_->scene.Time() < end) {
-    if (Status() == GameStatus::PlayInGame && game) return true;  // FLOWPENDING
+    if (Status() == GameStatus::PlayInGame && !game->IsStartingGame()) return true;
     // The title's start button, pressed as a player would once it takes a tap.
     if (Status() == GameStatus::Title) {
       if (const std::optional<Vec2> start = world_->ui.ScreenCentreOf("StartButton")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -27,6 +28,8 @@ constexpr std::array kCommands{
     CommandForm{"up", Kind::Up, "up"},
     CommandForm{"tap", Kind::Tap, "tap NAME"},
     CommandForm{"screenshot", Kind::Screenshot, "screenshot FILE"},
+    CommandForm{"state", Kind::State, "state FILE"},
+    CommandForm{"expect", Kind::Expect, "expect KEY VALUE"},
     CommandForm{"quit", Kind::Quit, "quit"},
 };
 
@@ -73,11 +76,28 @@ bool ParseCount(std::string_view word, long& out) {
 // Parses the arguments of one command; returns what is wrong, empty when nothing is.
 std::string ParseArguments(const CommandForm& form, std::string_view rest, ScriptCommand& cmd) {
   const std::string usage = "(" + std::string(form.usage) + ")";
-  if (form.kind == Kind::Tap || form.kind == Kind::Screenshot) {
+  if (form.kind == Kind::Tap || form.kind == Kind::Screenshot || form.kind == Kind::State) {
     if (rest.empty())
       return std::string(form.word) + " needs " +
              (form.kind == Kind::Tap ? "the name of a scene object " : "a file name ") + usage;
     cmd.text = std::string(rest);
+    // The picture is always written as PNG; another ending would mislabel the file.
+    if (form.kind == Kind::Screenshot) {
+      std::string ending = cmd.text.size() >= 4 ? cmd.text.substr(cmd.text.size() - 4) : "";
+      std::transform(ending.begin(), ending.end(), ending.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (ending != ".png" || cmd.text.size() == 4)
+        return "screenshot needs a file name ending in .png, not '" + cmd.text + "'";
+    }
+    return {};
+  }
+  if (form.kind == Kind::Expect) {
+    // The value is the rest of the line, so a caption with blanks can be expected too.
+    size_t keyEnd = 0;
+    while (keyEnd < rest.size() && !IsSpace(rest[keyEnd])) ++keyEnd;
+    cmd.text = std::string(rest.substr(0, keyEnd));
+    cmd.value = std::string(Trim(rest.substr(keyEnd)));
+    if (cmd.text.empty() || cmd.value.empty()) return "expect needs a key and a value " + usage;
     return {};
   }
   const std::vector<std::string_view> args = Words(rest);

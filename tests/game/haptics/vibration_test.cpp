@@ -5,6 +5,7 @@
 #include "game/haptics/vibration_mng.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/named_case.hpp"
 
 namespace rw::game {
 namespace {
@@ -97,8 +98,7 @@ TEST_F(Vibration, WrapSilencesDragUntilTheQuietTimeHasPassedAndRestarts) {
   EXPECT_EQ(DeviceCalls().size(), 2u);
 }
 
-struct DeviceCase {
-  const char* name;
+struct DeviceCase : rw::test::NamedCase {
   int api;
   bool supports;
   int goalMs;
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"createOneShot(50, 10)", "vibrate(effect 50 ms, amplitude 10)"}},
                       DeviceCase{"Api25DurationOnly", 25, true, 30, {"vibrate(30)"}},
                       DeviceCase{"NoVibrator", 26, false, 30, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 }  // namespace
 }  // namespace rw::game

@@ -13,6 +13,7 @@
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_components.hpp"
 
@@ -23,8 +24,7 @@
 namespace rw {
 namespace {
 
-struct BadPalette {
-  const char* name;
+struct BadPalette : rw::test::NamedCase {
   const char* text;
   const char* message;
 };
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPalette{"ApartUnknown",
                    R"({"colours": [{"name": "ink", "hex": "#000000"}], "apart": [["ink", "sky"]]})",
                    "'apart' entry [\"ink\",\"sky\"] must name two colours of the palette"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 // Scene files name palette colours; the palette is found next to or above the file.
 struct PaletteNames : ::testing::Test {
