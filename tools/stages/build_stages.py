@@ -11,6 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import json  # noqa: E402
+import stage_kit  # noqa: E402
 from stage_kit import Stage, dump  # noqa: E402
 import layouts  # noqa: E402
 
@@ -18,7 +20,30 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "stages")
 
 
+def panels_from_test_stage():
+    """The result panels as the test stage carries them, for every stage to copy."""
+    with open(os.path.join(OUT, "test_stage.json")) as f:
+        root = json.load(f)["objects"][0]
+    panels = [c for c in root["children"] if c["name"] in ("SuccessPanel", "FailPanel")]
+    text = json.dumps(panels)
+
+    def copy(stage):
+        return json.loads(text.replace('"' + root["name"] + "/", '"' + stage.root + "/"))
+    return copy
+
+
+def stage_manager_refs(stage):
+    refs = {"_successUIController": stage.path("SuccessPanel"),
+            "_failUIController": stage.path("FailPanel"),
+            "_hintController": stage.ingame("Hint")}
+    if stage.bubble:
+        refs["_fukidashiController"] = stage.ingame("Bubble")
+    return refs
+
+
 def main(argv):
+    stage_kit.FEATURES["panels"] = panels_from_test_stage()
+    stage_kit.FEATURES["stage_manager_extra"] = stage_manager_refs
     wanted = {int(a) for a in argv[1:]}
     for number, layout in enumerate(layouts.LAYOUTS, start=1):
         if wanted and number not in wanted:

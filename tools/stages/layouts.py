@@ -10,7 +10,8 @@ def first_drag(s):
     """First drag"""
     s.comment = "drag the hand into the goal and let go"
     s.start, s.hand, s.goal = (0, -4), (0, -3.2), (1.3, 2.6)
-    s.bubble = ("Drag the hand to the goal", -0.9, -0.6)
+    s.bubble = ("Drag the hand to the star", -0.8, -0.4)
+    s.fail("Spike", -2.0, -3.1, 0.6, 0.6)
     s.success_text = "Nice drag!"
     s.tutorial_speed = 2.0
     s.drag(1.3, 2.6, 2.2)
@@ -22,7 +23,8 @@ def around_the_corner(s):
     s.start, s.hand, s.goal = (-1, -4), (-1, -3.2), (-1.5, 2.6)
     s.wall("Wall", -1.0, 0.2, 3.2, 0.5)
     s.pin("Pin", 0.85, 0.2)
-    s.bubble = ("The rope wraps round pins", 0.9, 2.9)
+    s.fail("Spike", -2.0, -3.2, 0.6, 0.6)
+    s.bubble = ("Ropes wrap round pins", 0.8, 2.45)
     s.drag(1.6, -1.0)
     s.drag(1.6, 1.4)
     s.drag(-1.5, 2.6, 1.6)

@@ -12,7 +12,8 @@ import math
 # Portrait view: 540 x 960, so the half width is 0.5625 of the camera's orthographic size.
 ASPECT = 540 / 960
 WALL = 0.5  # thickness of the walls at the view's edges
-HUD = 1.1   # world units kept free at the top for the HUD at camera size 5
+TOP_WALL = 0.3  # the top one is thinner: it sits just below the HUD
+HUD = 1.15  # world units kept free at the top for the HUD at camera size 5
 
 
 class Stage:
@@ -31,6 +32,7 @@ class Stage:
         self.bubble = None
         self.success_text = "Clear!"
         self.fail_text = "Try again"
+        self.cheer = "Well done!"  # shown big over the stage after a clear
         self.names = set()
         self.comment = ""
         self.hand_speed = 2.5
@@ -244,13 +246,13 @@ class Stage:
     def edge_walls(self):
         half_w = self.zoom * ASPECT
         half_h = self.zoom
-        top = half_h - HUD * self.zoom / 5
+        top = half_h - HUD * self.zoom / 5 - TOP_WALL / 2
         walls = self.group("Walls")
         inner_h = top + half_h
         for name, x, y, w, h in (
                 ("WallLeft", -half_w, (top - half_h) / 2, WALL, inner_h + WALL),
                 ("WallRight", half_w, (top - half_h) / 2, WALL, inner_h + WALL),
-                ("WallTop", 0, top, 2 * half_w, WALL),
+                ("WallTop", 0, top, 2 * half_w, TOP_WALL),
                 ("WallBottom", 0, -half_h, 2 * half_w, WALL)):
             self.wall(name, x, y, w, h, parent=walls["children"])
         return walls
@@ -321,9 +323,9 @@ class Stage:
                  "_rotateDuration": 1.2, "_moveAngle": 6}],
                 "children": [{"name": "BubblePivot", "components": [
                     {"type": "SpriteRenderer", "_sprite": {"image": "art/speech_bubble.svg"},
-                     "_size": [3.6, 1.3], "_sortingOrder": 8}],
+                     "_size": [3.4, 1.1], "_sortingOrder": 8}],
                     "children": [{"name": "BubbleText", "position": [0, 0.08], "components": [
-                        {"type": "TextMesh", "_text": text, "_characterSize": 0.28,
+                        {"type": "TextMesh", "_text": text, "_characterSize": 0.21,
                          "_color": "ink", "_sortingOrder": 9}]}]}]})
             self._unique("BubblePivot")
             self._unique("BubbleText")
@@ -359,10 +361,10 @@ class Stage:
                      "_sortingOrder": -10}]},
                 {"name": "InGame", "children": self.objects},
                 {"name": "Success", "active": False, "position": [0, 0.5], "components": [
-                    {"type": "TextMesh", "_text": self.success_text, "_characterSize": 0.9,
+                    {"type": "TextMesh", "_text": self.cheer, "_characterSize": 0.9,
                      "_color": "ink"}]},
                 {"name": "Fail", "active": False, "position": [0, 0.5], "components": [
-                    {"type": "TextMesh", "_text": self.fail_text, "_characterSize": 0.9,
+                    {"type": "TextMesh", "_text": "Ouch!", "_characterSize": 0.9,
                      "_color": "fail"}]},
             ] + FEATURES.get("panels", lambda s: [])(self)}
         return {"uniqueNames": True, "objects": [root]}
