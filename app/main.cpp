@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto parsed = rw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
-    std::fprintf(stderr, "ropewrap: %s\n%s", error.c_str(), rw::CommandLineUsage().c_str());
+    std::fprintf(stderr, "ropewrap: %s (ropewrap --help lists the options)\n", error.c_str());
     return 2;
   }
   rw::CommandLine& cl = *parsed;

@@ -364,7 +364,7 @@ class Stage:
                     {"type": "TextMesh", "_text": self.cheer, "_characterSize": 0.9,
                      "_color": "ink"}]},
                 {"name": "Fail", "active": False, "position": [0, 0.5], "components": [
-                    {"type": "TextMesh", "_text": "Ouch!", "_characterSize": 0.9,
+                    {"type": "TextMesh", "_text": "Failed", "_characterSize": 0.9,
                      "_color": "fail"}]},
             ] + FEATURES.get("panels", lambda s: [])(self)}
         return {"uniqueNames": True, "objects": [root]}

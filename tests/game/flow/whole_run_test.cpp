@@ -146,3 +146,30 @@ TEST(WholeRun, FromTheTitleThroughAClearAFailureAndTheListBackToTheTitle) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(WholeRun, LevelAndStageOptionsChooseWhatIsPlayedWithoutStoringIt) {
+  test::TempDir dir;
+  std::ofstream(dir / "title.script") << "wait 2\nexpect record.stageNo 3\nquit\n";
+  std::ofstream(dir / "play.script") << "wait 2\ntap StartButton\nwait 2\n"
+                                        "expect template \"test\"\nexpect hudLevel LEVEL 3\n"
+                                        "expect nowStageLv 3\nquit\n";
+  const std::string game = std::string("'") + ROPEWRAP_BINARY + "' --headless --data-dir data ";
+  int status = 0;
+  std::string output = RunShell(dir, game + "--level 3 --script title.script", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  // Nothing was stored at the title.
+  output = RunShell(dir, std::string("'") + ROPEWRAP_STORE_CHILD + "' data read", status);
+  EXPECT_NE(output.find("record 0 0 0 0 0 0 0"), std::string::npos) << output;
+
+  output = RunShell(dir,
+                    game + "--level 3 --script play.script --stage '" + ROPEWRAP_SOURCE_DIR +
+                        "/assets/stages/test_stage.json'",
+                    status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
+
+}  // namespace
+}  // namespace rw
