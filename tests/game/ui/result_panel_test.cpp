@@ -57,7 +57,7 @@ StageSettingManager& Settings(Scene& scene, const std::string& captionsJson) {
   RegisterGameComponents(registry);
   SceneLoader loader(scene, registry);
   const SceneFileResult loaded = loader.LoadText(
-      R"({"objects": [{"name": "Settings", "components": [{"type": "StageSettingManager", )" +
+      R"({"objects": [{"name": "Settings", "components": [{"type": "StageSettingManager", "_zoomCameraSizeMin": 5, "_zoomCameraSizeMax": 6, )" +
           captionsJson + "}]}]}",
       "settings.json");
   EXPECT_TRUE(loaded.Ok()) << loaded.error;
