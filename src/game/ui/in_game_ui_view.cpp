@@ -63,6 +63,8 @@ void InGameUIView::SubscribeButtons() {
 void InGameUIView::SetUpDebugPanel() {
   const DestroyToken token = GetDestroyToken();
   if (_isDebugMode) {
+    // The read-out starts from what the slider holds, not from its authored text.
+    if (_debugSlider && _debugAngleText) _debugAngleText->SetText(FloatText(_debugSlider->Value()));
     if (Slider* slider = _debugSlider.Get())
       slider->SubscribeValueChanged(
           [this](float value) -> Task<> {
