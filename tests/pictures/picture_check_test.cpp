@@ -78,7 +78,8 @@ TEST(PictureCheck, EveryScreenLooksAsReviewed) {
   const std::string binary = std::string("'") + ROPEWRAP_BINARY + "' --headless --assets '" +
                              (kSource / "assets").string() + "' --data-dir data ";
   const std::string runs[] = {
-      binary + "--script '" + (kSource / "tests/pictures/screens.script").string() + "'",
+      binary + "--stage stages/test_stage.json --script '" +
+          (kSource / "tests/pictures/screens.script").string() + "'",
       binary +
           "--scene demo/art_sheet.json --screenshot data/screenshots/art-sheet.png "
           "--at-frame 2",

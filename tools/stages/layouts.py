@@ -1,0 +1,160 @@
+"""The thirty stage layouts, in play order. Each function receives a fresh Stage and places
+its pieces and the hand's way through it (the stored solution and the hint line).
+
+Coordinates are world units; at camera size 5 the hand can reach x in [-2.15, 2.15] and y in
+[-4.25, 3.2] inside the walls at the view's edges.
+"""
+
+
+def first_drag(s):
+    """First drag"""
+    s.comment = "drag the hand into the goal and let go"
+    s.start, s.hand, s.goal = (0, -4), (0, -3.2), (1.3, 2.6)
+    s.bubble = ("Drag the hand to the star", -0.8, -0.4)
+    s.fail("Spike", -2.0, -3.1, 0.6, 0.6)
+    s.success_text = "Nice drag!"
+    s.tutorial_speed = 2.0
+    s.drag(1.3, 2.6, 2.2)
+
+
+def around_the_corner(s):
+    """Around the corner"""
+    s.comment = "go round the end of the wall; the rope wraps the pin there"
+    s.start, s.hand, s.goal = (-1, -4), (-1, -3.2), (-1.5, 2.6)
+    s.wall("Wall", -1.0, 0.2, 3.2, 0.5)
+    s.pin("Pin", 0.85, 0.2)
+    s.fail("Spike", -2.0, -3.2, 0.6, 0.6)
+    s.bubble = ("Ropes wrap round pins", 0.8, 2.45)
+    s.drag(1.6, -1.0)
+    s.drag(1.6, 1.4)
+    s.drag(-1.5, 2.6, 1.6)
+
+
+def sidestep(s):
+    """Sidestep"""
+    s.comment = "pass left of the red block so the rope hangs on the pin, not on the block"
+    s.start, s.hand, s.goal = (-0.6, -4), (-0.6, -3.2), (0, 2.9)
+    s.fail("Block", 0, 0, 1.6, 0.6)
+    s.pin("PinLeft", -1.1, 0.45)
+    s.pin("PinRight", 1.5, -1.6)
+    s.drag(-1.9, -1.0)
+    s.drag(-1.9, 1.4)
+    s.drag(-0.2, 2.9)
+
+
+def zigzag(s):
+    """Zigzag"""
+    s.comment = "round the right end of the low wall, then the left end of the high wall"
+    s.start, s.hand, s.goal = (-1.5, -4), (-1.5, -3.2), (1.4, 3.0)
+    s.spiked_wall("WallLow", -0.85, -1.0, 3.5, pins=["right"])
+    s.spiked_wall("WallHigh", 0.85, 1.5, 3.5, pins=["left"])
+    s.drag(1.9, -2.0)
+    s.drag(1.9, 0.2)
+    s.drag(-1.9, 0.3)
+    s.drag(-1.9, 2.5)
+    s.drag(1.4, 3.0)
+
+
+def wrong_way(s):
+    """The long way round"""
+    s.comment = "the left end is nearer, but a rope round it crosses the spikes; go right"
+    s.start, s.hand, s.goal = (-1.5, -4), (-1.5, -3.2), (0, 2.4)
+    s.spiked_wall("Wall", 0, 0.2, 3.2, pins=["left", "right"])
+    s.fail("Guard", -1.6, -1.9, 0.55, 0.55)
+    s.drag(1.3, -2.6)
+    s.drag(2.1, -0.8)
+    s.drag(2.1, 1.3)
+    s.drag(0, 2.4)
+
+
+def cup(s):
+    """The cup"""
+    s.comment = "climb the outside of the cup on the right and drop in from the top"
+    s.start, s.hand, s.goal = (0, -4), (0, -3.2), (0, 0.35)
+    s.spiked_wall("CupBottom", 0, -0.5, 2.75)
+    s.spiked_wall("CupLeft", -1.2, 0.65, 0.35, 2.3)
+    s.spiked_wall("CupRight", 1.2, 0.65, 0.35, 2.3)
+    s.pin("RimLeft", -1.45, 1.95)
+    s.pin("RimRight", 1.45, 1.95)
+    s.pin("CornerLeft", -1.45, -0.75)
+    s.pin("CornerRight", 1.45, -0.75)
+    s.drag(1.9, -2.0)
+    s.drag(1.95, 2.7)
+    s.drag(0.5, 2.7)
+    s.drag(0, 0.35, 1.2)
+
+
+def slalom(s):
+    """Slalom"""
+    s.comment = "weave right, left, right past the three walls, turning on each end pin"
+    s.start, s.hand, s.goal = (-1.5, -4.1), (-1.5, -3.4), (-1.5, 3.0)
+    s.spiked_wall("WallLow", -0.75, -2.2, 3.7, pins=["right"])
+    s.spiked_wall("WallMid", 0.75, 0.0, 3.7, pins=["left"])
+    s.spiked_wall("WallHigh", -0.75, 2.2, 3.7, pins=["right"])
+    s.fail("LaneSpike", -2.2, -1.1, 0.5, 0.5)
+    s.drag(1.85, -3.2)
+    s.drag(1.85, -1.1)
+    s.drag(-1.2, -1.1)
+    s.drag(-1.9, -0.5)
+    s.drag(-1.9, 1.1)
+    s.drag(1.9, 1.1)
+    s.drag(1.9, 3.0)
+    s.drag(-1.5, 3.0)
+
+
+def serpentine(s):
+    """Serpentine"""
+    s.comment = "over the rising wall, down the middle, under the hanging wall, up to the goal"
+    s.start, s.hand, s.goal = (-1.8, -4.1), (-1.8, -3.3), (1.8, 2.9)
+    s.spiked_wall("Rising", -0.9, -1.85, 0.35, 5.7, pins=["top-left", "top-right"])
+    s.spiked_wall("Hanging", 0.9, 1.1, 0.35, 5.1, pins=["bottom-left", "bottom-right"])
+    s.drag(-1.8, 1.8)
+    s.drag(0, 1.9)
+    s.drag(0, -2.6)
+    s.drag(1.8, -2.6)
+    s.drag(1.8, 2.9)
+
+
+def sliding_bar(s):
+    """Sliding bar"""
+    s.comment = ("the bar slides but always covers the middle; loop the rope round the right "
+                 "pin, which holds it while the bar moves")
+    s.start, s.hand, s.goal = (-0.4, -4), (-0.4, -3.2), (-0.4, 2.8)
+    s.fail("Slider", -1.0, -0.3, 1.8, 0.24, extra=[s.mover((-1.0, -0.3), (0.2, -0.3), 1.2)])
+    s.pin("PinRight", 1.7, -0.3, relational=["StartPoint"])
+    s.drag(1.7, -2.0)
+    s.drag(1.9, 0.6)
+    s.drag(-0.4, 2.8)
+
+
+def door_switch(s):
+    """The door"""
+    s.comment = "touch the switch to slide the door open, then go through and round the pin"
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.8)
+    s.spiked_wall("Shelf", -0.8, 1.5, 3.5, pins=["right"])
+    door = s.ingame("DoorShut")
+    s.wall("DoorShut", 1.8, 1.5, 1.4, 0.35)
+    s.wall("DoorOpening", 1.8, 1.5, 1.4, 0.35, active=False,
+           extra=[s.mover((1.8, 1.5), (3.3, 1.5), 0.8, mode="one", from_start=False)])
+    s.switch("Switch", -1.8, -2.2, door, s.ingame("DoorOpening"))
+    s.drag(-1.8, -2.2, 1.0)
+    s.wait(0.9)
+    s.drag(1.8, 0.6)
+    s.drag(1.8, 2.3)
+    s.drag(-0.8, 2.8)
+
+
+def pendulum(s):
+    """Pendulum"""
+    s.comment = "the left way is shorter, but the pendulum sweeps it; go round the right end"
+    s.start, s.hand, s.goal = (-1.5, -4.1), (-1.5, -3.3), (1.9, 2.8)
+    s.spiked_wall("Ledge", -0.3, -1.0, 3.0, pins=["left", "right"])
+    arm = s.group("Pivot", -0.6, 3.4, extra=[s.swing(-30, 30, 1.3)])
+    s.fail("PendulumArm", 0, -1.6, 0.24, 3.2, parent=arm["children"])
+    s.drag(1.8, -2.2)
+    s.drag(1.9, 0.0)
+    s.drag(1.9, 2.8)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine,
+           sliding_bar, door_switch, pendulum]
