@@ -11,7 +11,8 @@ run() {
   xvfb-run -a -s "-screen 0 540x960x24" "$game" --assets "$here/assets" --data-dir "$data/$1" \
     "${@:2}"
 }
-run main --script "$here/docs/screens/screens.script"
-run debug --debug-panel --script "$here/docs/screens/debug.script"
-cp "$data"/main/screenshots/*.png "$data"/debug/screenshots/*.png "$here/docs/screens/"
+run main --stage stages/test_stage.json --script "$here/docs/screens/screens.script"
+run debug --stage stages/test_stage.json --debug-panel --script "$here/docs/screens/debug.script"
+run stage --script "$here/docs/screens/stage.script"
+cp "$data"/{main,debug,stage}/screenshots/*.png "$here/docs/screens/"
 ls "$here/docs/screens/"*.png
