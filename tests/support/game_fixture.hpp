@@ -79,6 +79,7 @@ class GameFixture {
   }
   ~GameFixture() {
     for (const ObjectRef& root : scene->Roots()) scene->Destroy(root);
+    services.reset();  // it leaves the scene's systems on its way out
     scene.reset();
     game::VibrationMng::SetBridge(nullptr);
   }
