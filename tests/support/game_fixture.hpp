@@ -79,7 +79,7 @@ class GameFixture {
   }
   ~GameFixture() {
     for (const ObjectRef& root : scene->Roots()) scene->Destroy(root);
-    // The host systems leave the scene's system table on their way out, so they go first.
+    // Systems leave the scene on their way out, so they go first, the scene last.
     services.reset();
     bridge.reset();
     physics.reset();
