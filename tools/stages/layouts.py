@@ -156,5 +156,133 @@ def pendulum(s):
     s.drag(1.9, 2.8)
 
 
+def patrol(s):
+    """The patrol"""
+    s.comment = "the spiky guard paces the right; take the left end of the ledge instead"
+    s.start, s.hand, s.goal = (1.5, -4.1), (1.5, -3.3), (-1.9, 2.8)
+    s.spiked_wall("Ledge", 0, -1.0, 2.0, pins=["left", "right"])
+    s.fail("Guard", 0.3, 1.3, 0.5, 0.5,
+           extra=[s.mover((0.3, 1.3), (1.9, 1.3), 1.1, mode="turn")])
+    s.drag(-0.2, -2.4)
+    s.drag(-1.9, -2.0)
+    s.drag(-1.9, 1.0)
+    s.drag(-1.9, 2.8)
+
+
+def orbit(s):
+    """Orbit"""
+    s.comment = "keep the rope outside the circling spike: two pins on the left carry it round"
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (0, 3.0)
+    s.fail("Hub", 0, 0, 0.5, 0.5)
+    s.fail("Comet", 0, 0.9, 0.4, 0.4)
+    s.orbit("CometPath", s.ingame("Comet"), 1.0, 0.9)
+    s.pin("PinLowLeft", -1.55, -1.45, relational=["StartPoint"])
+    s.pin("PinHighLeft", -1.55, 1.45, relational=["PinLowLeft"])
+    s.pin("PinLowRight", 1.55, -1.45, relational=["StartPoint"])
+    s.pin("PinHighRight", 1.55, 1.45, relational=["PinLowRight"])
+    s.drag(-2.1, -2.0)
+    s.drag(-2.1, 2.0)
+    s.drag(0, 3.0)
+
+
+def traffic_light(s):
+    """Traffic light"""
+    s.comment = ("wait below the barrier until it goes out, cross, and hook the rope on the pin "
+                 "in the gap before it lights up again")
+    s.start, s.hand, s.goal = (1.75, -4.1), (1.2, -3.3), (-1.5, 2.6)
+    s.fail("Barrier", -0.655, 0.3, 3.81, 0.3)
+    s.add({"name": "BarrierOff", "position": [-0.655, 0.3], "active": False, "components": [
+        {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"}, "_color": ["fail", 0.18],
+         "_size": [3.81, 0.3], "_sortingOrder": 1}]})
+    s.blinker("BarrierTimer", s.ingame("Barrier"), s.ingame("BarrierOff"), 2500)
+    s.wall("GapWall", 2.3, 0.3, 0.9, 0.35)
+    s.pin("GapPin", 1.67, 0.3, relational=["StartPoint"])
+    s.fail("Watcher", -0.9, 1.4, 0.5, 0.5)
+    s.drag(0.9, -0.6)
+    s.wait(1.0)
+    s.drag(0.9, 1.1, 0.6)
+    s.drag(1.45, 2.6, 0.6)
+    s.drag(-1.5, 2.6)
+
+
+def inside_the_ring(s):
+    """Inside the ring"""
+    s.comment = "a comet circles the whole field: stay inside its ring and go over the wall"
+    s.zoom = 7.5
+    s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.0, 0.0)
+    s.spiked_wall("Divider", 0, -0.3, 0.35, 2.6, pins=["top-left", "top-right"])
+    s.fail("Comet", 0, 2.0, 0.5, 0.5)
+    s.orbit_test("CometPath", s.ingame("Comet"))
+    s.drag(-1.0, 1.3)
+    s.drag(0, 1.5)
+    s.drag(1.0, 1.2)
+    s.drag(2.0, 0.0)
+
+
+def rope_switch(s):
+    """The caged switch"""
+    s.comment = ("the switch is caged, but the rope passes over walls: sweep it across the "
+                 "switch to open the door, then go through")
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.7)
+    s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
+    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
+    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
+           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
+    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
+                             ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
+        s.wall(name, x, y, w, h)
+    s.drag(-2.0, -3.0)
+    s.drag(-2.0, 0.4)
+    s.drag(1.8, 0.3)
+    s.drag(1.8, 2.2)
+    s.drag(-0.8, 2.7)
+
+
+def sliding_gates(s):
+    """Sliding gates"""
+    s.comment = "each gate always blocks its middle; hook the rope on the far pin of each"
+    s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 3.0)
+    s.fail("GateLow", -1.0, -1.2, 1.8, 0.24, extra=[s.mover((-1.0, -1.2), (0.2, -1.2), 1.3)])
+    s.fail("GateHigh", 1.0, 1.4, 1.8, 0.24, extra=[s.mover((1.0, 1.4), (-0.2, 1.4), 1.1)])
+    s.pin("PinLow", 1.7, -1.2, relational=["StartPoint"])
+    s.pin("PinHigh", -1.7, 1.4, relational=["PinLow"])
+    s.drag(1.8, -2.6)
+    s.drag(1.9, -0.3)
+    s.drag(-1.9, 0.4)
+    s.drag(-1.9, 2.4)
+    s.drag(0.4, 3.0)
+
+
+def windmill(s):
+    """Windmill"""
+    s.comment = "the spiked sails rock to and fro; carry the rope round them on the right pins"
+    s.start, s.hand, s.goal = (0.3, -4.1), (0.3, -3.3), (-0.3, 3.0)
+    s.fail("Hub", 0, 0.3, 0.45, 0.45)
+    mill = s.group("Sails", 0, 0.3, extra=[s.swing(-40, 40, 1.2)])
+    s.fail("SailA", 0, 0, 2.4, 0.22, parent=mill["children"])
+    s.fail("SailB", 0, 0, 0.22, 2.4, parent=mill["children"])
+    s.pin("PinLow", 1.8, -1.3, relational=["StartPoint"])
+    s.pin("PinHigh", 1.8, 1.9, relational=["PinLow"])
+    s.drag(2.1, -2.6)
+    s.drag(2.15, 2.6)
+    s.drag(-0.3, 3.0)
+
+
+def guard_lane(s):
+    """The guard's lane"""
+    s.comment = "the guard walks the lane by the wall's end: slip past when it is far away"
+    s.start, s.hand, s.goal = (0.3, -4.1), (0.3, -3.3), (0.5, 2.9)
+    s.spiked_wall("Wall", 0.88, 0.3, 3.36, pins=["left"])
+    s.fail("Guard", -1.6, -2.0, 0.5, 0.5,
+           extra=[s.mover((-1.6, -2.0), (-1.6, 2.2), 1.5, mode="turn")])
+    s.drag(-0.2, -1.0)
+    s.wait(0.5)
+    s.drag(-1.2, 0.1, 0.4)
+    s.drag(-0.4, 1.4, 0.4)
+    s.drag(0.5, 2.9)
+
+
 LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine,
-           sliding_bar, door_switch, pendulum]
+           sliding_bar, door_switch, pendulum, patrol, orbit, traffic_light,
+           inside_the_ring, rope_switch, sliding_gates, windmill, guard_lane]
