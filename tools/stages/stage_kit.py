@@ -313,7 +313,7 @@ class Stage:
              "_handSprite": self.ingame("Hint") + "/TutorialHand"}],
             "children": [{"name": "TutorialHand", "position": list(route[0]), "components": [
                 {"type": "SpriteRenderer", "_sprite": {"image": "art/tutorial_hand.svg"},
-                 "_size": [0.8, 0.8], "_sortingOrder": 7}]}]})
+                 "_size": [1.6, 1.6], "_sortingOrder": 7}]}]})
         self._unique("TutorialHand")
         if self.bubble:
             text, x, y = self.bubble
