@@ -28,8 +28,10 @@ class ImageCache {
   // The picture at `relativePath` under the assets folder at its own size; null when it
   // cannot be read, with one error line per path for the whole run.
   BitmapPtr Get(const std::string& relativePath);
-  // The picture to fill about `width` x `height` view pixels. Sizes are rounded up to steps
-  // of about 4%, so a zooming camera draws the art again a few times, not every frame.
+  // The picture to fill about `width` x `height` view pixels. The longer side is rounded up
+  // to a step of about 4% (the other keeps the shape), so a zooming camera draws the art
+  // again a few times, not every frame. A drawing keeps its own aspect, centred, unless its
+  // root says preserveAspectRatio="none".
   BitmapPtr GetSized(const std::string& relativePath, float width, float height);
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
