@@ -203,11 +203,21 @@ class Stage:
     def orbit(self, name, target, width, height):
         return self.add({"name": name, "components": [
             {"type": "RotateAroundGimmick", "_target": target, "_width": width,
-             "_height": height}]})
+             "_height": height}, self.track(width, height)]})
 
     def orbit_test(self, name, target):
+        # The fixed ellipse of RotateAroundTest: 4 by 2 about the world origin.
         return self.add({"name": name, "components": [
-            {"type": "RotateAroundTest", "_target": target}]})
+            {"type": "RotateAroundTest", "_target": target}, self.track(4, 2)]})
+
+    @staticmethod
+    def track(width, height):
+        """A faint ellipse that shows where an orbiting object runs."""
+        points = [[round(width * math.sin(2 * math.pi * i / 48), 3),
+                   round(height * math.cos(2 * math.pi * i / 48), 3), 0] for i in range(49)]
+        return {"type": "LineRenderer", "_positions": points, "_startWidth": 0.06,
+                "_endWidth": 0.06, "_startColor": ["fail", 0.22], "_endColor": ["fail", 0.22],
+                "_numCornerVertices": 2, "_sortingOrder": 0}
 
     # ---- the solution -----------------------------------------------------------------
     def drag(self, x, y, seconds=None):
