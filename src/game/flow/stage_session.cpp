@@ -1,8 +1,8 @@
 #include "game/flow/stage_session.hpp"
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>

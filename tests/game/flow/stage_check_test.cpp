@@ -53,8 +53,8 @@ class StageCheckTest : public ::testing::Test {
     return dir.Write("main.json", doc.dump());
   }
   game::StageCheck Check(const std::string& name, int number) {
-    return game::CheckStage(registry, MainScene({name}), kAssets,
-                            dir / "stages" / (name + ".json"), number);
+    return game::CheckStage(registry, MainScene({name}), kAssets, dir / "stages" / (name + ".json"),
+                            number);
   }
 
   log::Capture capture;
