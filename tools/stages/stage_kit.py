@@ -174,10 +174,8 @@ class Stage:
                    {"type": "BoxCollider2D", "size": [0.6, 0.6]},
                    {"type": "SwitchObjectController", "_beginObject": begin,
                     "_afterObject": after},
-                   {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"},
-                    "_color": "start", "_size": [0.6, 0.6], "_sortingOrder": 1},
-                   {"type": "SpriteRenderer", "_sprite": {"shape": "Circle"},
-                    "_color": "paper", "_size": [0.3, 0.3], "_sortingOrder": 2},
+                   {"type": "SpriteRenderer", "_sprite": {"image": "art/switch.svg"},
+                    "_color": "#ffffff", "_size": [0.64, 0.64], "_sortingOrder": 1},
                ]}
         return self.add(obj)
 

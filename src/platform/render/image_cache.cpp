@@ -104,11 +104,19 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
     h = wide ? shorter : longer;
   }
   ++uses_;
+  // A picture drawn a little larger in the same shape serves too: a camera zooming out
+  // shrinks every sprite, and drawing large art again costs milliseconds.
+  SvgArt::Sized* best = nullptr;
   for (auto& sized : art.sizes) {
-    if (sized.width == w && sized.height == h) {
-      sized.lastUse = uses_;
-      return sized.bitmap;
-    }
+    const bool exact = sized.width == w && sized.height == h;
+    const bool larger = w > 0 && sized.width >= w && sized.height >= h &&
+                        static_cast<float>(sized.width) <= kMaxShrink * static_cast<float>(w) &&
+                        std::abs(sized.width * h - sized.height * w) <= std::max(w, h);
+    if ((exact || larger) && (!best || sized.width < best->width)) best = &sized;
+  }
+  if (best) {
+    best->lastUse = uses_;
+    return best->bitmap;
   }
   std::string error;
   auto raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)

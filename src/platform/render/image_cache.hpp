@@ -22,6 +22,9 @@ class ImageCache {
   static constexpr size_t kSizesPerImage = 6;
   // Largest side an SVG picture is drawn at; larger sprites scale the picture up.
   static constexpr int kMaxSide = 2048;
+  // A picture already drawn up to this much larger than asked, in the same shape, is drawn
+  // scaled down instead of drawing the art again.
+  static constexpr float kMaxShrink = 1.25f;
 
   explicit ImageCache(std::filesystem::path assetsDir = {}) : assetsDir_(std::move(assetsDir)) {}
 

@@ -44,12 +44,17 @@ TEST_F(SvgArt, IsDrawnAtTheShownSizeWithThePaletteColours) {
   EXPECT_EQ(own->width, 10);
 }
 
-TEST_F(SvgArt, SizesWithinOneStepShareAPictureAndOldSizesAreForgotten) {
+TEST_F(SvgArt, NearbyAndSomewhatSmallerSizesShareAPictureAndOldSizesAreForgotten) {
   BitmapPtr first = images.GetSized("halves.svg", 100, 100);
   EXPECT_EQ(images.GetSized("halves.svg", 99.5f, 99.5f), first);
-  // A zooming camera asks for many sizes; only the latest few are kept.
+  // Somewhat smaller sizes of the same shape are served by the picture drawn already.
+  EXPECT_EQ(images.GetSized("halves.svg", 85, 85), first);
+  EXPECT_NE(images.GetSized("halves.svg", 75, 75), first);
+  EXPECT_NE(images.GetSized("halves.svg", 100, 50), first) << "another shape";
+  // A growing sprite asks for many sizes; only the latest few are kept.
   for (int i = 1; i <= static_cast<int>(ImageCache::kSizesPerImage); ++i)
-    images.GetSized("halves.svg", 100.0f + 20.0f * static_cast<float>(i), 100);
+    images.GetSized("halves.svg", 100.0f * std::pow(1.3f, static_cast<float>(i)),
+                    100.0f * std::pow(1.3f, static_cast<float>(i)));
   EXPECT_NE(images.GetSized("halves.svg", 100, 100), first);
   EXPECT_TRUE(capture.Errors().empty());
 }
