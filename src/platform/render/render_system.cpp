@@ -18,7 +18,19 @@ namespace rw {
 
 RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images,
                            TextRasterizer* text)
-    : scene_(scene), backend_(backend), images_(images), text_(text) {}
+    : scene_(scene), cameras_(scene), backend_(backend), images_(images), text_(text) {
+  // A second render system on the scene (a test's window beside its off-screen one) finds
+  // the list already there and leaves it.
+  if (!scene_.System<CameraList>()) {
+    scene_.SetSystem<CameraList>(&cameras_);
+    ownsCameraList_ = true;
+  }
+}
+
+RenderSystem::~RenderSystem() {
+  if (ownsCameraList_ && scene_.System<CameraList>() == &cameras_)
+    scene_.SetSystem<CameraList>(nullptr);
+}
 
 const Screen& RenderSystem::ViewScreen() const {
   static const Screen kReference;
