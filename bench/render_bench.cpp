@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "alloc_counter.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/line_renderer.hpp"
@@ -184,10 +185,14 @@ BENCHMARK(BM_SoftwareRaster)->Unit(benchmark::kMicrosecond);
 // One whole rendered frame: walk, tessellate, rasterise.
 void BM_RenderFrame540x960(benchmark::State& state) {
   StageScene s;
+  s.render.LateFrame();  // the buffers grow on the first frame
+  const uint64_t before = rw::bench::AllocationCount();
   for (auto _ : state) {
     s.render.LateFrame();
     benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
   }
+  state.counters["allocs_per_frame"] = static_cast<double>(rw::bench::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
 
@@ -251,11 +256,15 @@ BENCHMARK(BM_SdlSoftwareRasterBusy)->Unit(benchmark::kMicrosecond);
 // One whole frame of the busy screen.
 void BM_RenderBusyFrame(benchmark::State& state) {
   BusyScene s;
+  s.render.LateFrame();
+  const uint64_t before = rw::bench::AllocationCount();
   for (auto _ : state) {
     s.render.LateFrame();
     benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
   }
   state.counters["triangles"] = static_cast<double>(s.render.LastDrawList().TriangleCount());
+  state.counters["allocs_per_frame"] = static_cast<double>(rw::bench::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMicrosecond);
 

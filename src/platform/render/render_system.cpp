@@ -59,7 +59,9 @@ void RenderSystem::BuildDrawList(DrawList& list) {
   };
   ForEachActiveObject(scene_, collect);
 
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+  // The sequence numbers differ, so the order is total: a plain sort, which needs no
+  // buffer of its own, keeps it.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.screen != b.screen) return !a.screen;
     if (a.order != b.order) return a.order < b.order;
     if (!a.screen && a.z != b.z) return a.z > b.z;
