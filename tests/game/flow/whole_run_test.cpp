@@ -32,7 +32,7 @@ state title.json
 tap StartButton
 wait 2
 expect GameStatus PlayInGame
-expect template 1
+expect template "test"
 expect hudLevel LEVEL 1
 expect record.playedStageNo 1
 # level 1: wrap PinA, unwrap it, wrap PinB on the way to the goal, lift the finger there
@@ -58,7 +58,7 @@ expect GameStatus PlayInGame
 expect record.stageNo 2
 expect record.intCnt 1
 expect hudLevel LEVEL 2
-# level 2: the rope rests on the fail block
+# level 2, the game's second stage: the hand rests on its fail block
 down 0 -3
 drag -2.6 -2.8 0.5
 wait 1.5
@@ -102,7 +102,8 @@ TEST(WholeRun, FromTheTitleThroughAClearAFailureAndTheListBackToTheTitle) {
   const std::string output =
       RunShell(dir,
                std::string("'") + ROPEWRAP_BINARY +
-                   "' --headless --services services.json --script run.script"
+                   "' --headless --services services.json --stage stages/test_stage.json"
+                   " --script run.script"
                    " --data-dir data",
                status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
