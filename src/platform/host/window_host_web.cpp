@@ -1,0 +1,56 @@
+// The browser's form of the window host: the page owns the loop, so each frame is one call of
+// the browser's main-loop callback (once per display refresh, requestAnimationFrame).
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/host/window_host.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/sdl_window.hpp"
+
+namespace rw {
+namespace {
+
+struct MainLoop {
+  FrameLoop* loop;
+  SdlWindow* window;
+  long frames;
+  std::function<bool()> quit;
+  long ran = 0;
+  double last = 0;
+  float step = 1.0f / 60.0f;
+};
+
+void RunFrame(void* arg) {
+  MainLoop& m = *static_cast<MainLoop*>(arg);
+  if (!m.window->PumpEvents()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  m.loop->Step(m.step);
+  ++m.ran;
+  if ((m.frames >= 0 && m.ran >= m.frames) || (m.quit && m.quit()) ||
+      m.window->CloseRequested()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  const double now = emscripten_get_now();
+  m.step = std::clamp(static_cast<float>((now - m.last) / 1000.0), 0.001f, WindowHost::kMaxStep);
+  m.last = now;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(FrameLoop& loop, SdlWindow& window, RenderSystem* render)
+    : loop_(loop), window_(window), render_(render) {}
+
+long WindowHost::Run(long frames, const std::function<bool()>& quit) {
+  // Lives as long as the page: the browser calls back after Run has left main.
+  static MainLoop state{&loop_, &window_, frames, quit};
+  state.last = emscripten_get_now();
+  // The caller's frame stays on the stack: simulating the endless loop never unwinds it.
+  emscripten_set_main_loop_arg(RunFrame, &state, 0, 1);
+  return state.ran;
+}
+
+}  // namespace rw
