@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ropewrap: %s\n%s", error.c_str(), rw::CommandLineUsage().c_str());
     return 2;
   }
-  const rw::CommandLine& cl = *parsed;
+  rw::CommandLine& cl = *parsed;
   if (cl.help) {
     std::printf("%s", rw::CommandLineUsage().c_str());
     return 0;
   }
+  rw::log::SetVerbose(cl.verbose);
 
   const std::filesystem::path dataDir = cl.dataDir.empty() ? rw::DefaultDataDir() : cl.dataDir;
   std::error_code ec;
@@ -75,12 +76,18 @@ int main(int argc, char** argv) {
                  dataDir.string().c_str(), ec.message().c_str());
     return 1;
   }
-  rw::log::OpenFile(dataDir / "ropewrap.log");
-  rw::log::Info("ropewrap: data directory " + dataDir.string());
+  if (rw::log::OpenFile(dataDir / "ropewrap.log")) rw::log::InstallCrashHandler();
+  rw::log::Lifecycle("ropewrap: data directory " + dataDir.string());
 
   if (cl.atFrame && *cl.atFrame < 1) {
     std::fprintf(stderr, "ropewrap: --at-frame counts frames from 1\n");
     return 2;
+  }
+
+  const std::filesystem::path assets = ResolveAssets(cl);
+  if (!rw::ResolveInputFiles(cl, assets, error)) {
+    rw::log::Error("ropewrap: " + error);
+    return 1;
   }
 
   // A bad script is reported before anything is loaded.
@@ -100,7 +107,6 @@ int main(int argc, char** argv) {
   rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;
   rw::FrameLoop loop(scene);
-  const std::filesystem::path assets = ResolveAssets(cl);
 
   // The view, the window and the renderer come first: the scene's components look them up.
   rw::Screen screen;
@@ -123,6 +129,8 @@ int main(int argc, char** argv) {
   rw::ImageCache images(assets);
   rw::TextRasterizer text(rw::TextRasterizer::DefaultFontPaths(assets));
   rw::RenderSystem render(scene, *backend, &images, &text);
+  // Headless frames are drawn only when a screenshot (or another reader) asks for them.
+  render.SetDrawOnDemand(cl.headless);
   scene.SetSystem(&render);
   if (!cl.screenshot.empty() && cl.atFrame)
     render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
@@ -149,8 +157,16 @@ int main(int argc, char** argv) {
     scriptRunner->SetScreenMapper(&cameraMapper);
     scriptRunner->SetTapResolver([&ui](std::string_view name) { return ui.ScreenCentreOf(name); });
     // Saved once this frame is drawn; a failure is logged and fails the run.
-    scriptRunner->SetScreenshotTaker([&render](const std::filesystem::path& file, std::string&) {
-      render.RequestScreenshot(file);
+    scriptRunner->SetScreenshotTaker([&render, shots = dataDir / "screenshots"](
+                                         const std::filesystem::path& file, std::string& why) {
+      const std::filesystem::path path = rw::ScriptScreenshotPath(file, shots);
+      std::error_code ec;
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+      if (ec) {
+        why = "cannot create " + path.parent_path().string() + ": " + ec.message();
+        return false;
+      }
+      render.RequestScreenshot(path);
       return true;
     });
     loop.AddSystem(*scriptRunner);
@@ -182,14 +198,13 @@ int main(int argc, char** argv) {
       static_cast<int>(serviceSettings.vibrator.apiLevel), serviceSettings.vibrator.supported));
   loop.AddSystem(services);
 
-  std::filesystem::path scenePath =
-      cl.scene.empty() ? std::filesystem::path("main.json") : cl.scene;
-  if (scenePath.is_relative()) scenePath = assets / scenePath;
+  const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
   } else {
-    rw::log::Info("ropewrap: no main scene at " + scenePath.string() + "; running an empty scene");
+    rw::log::Lifecycle("ropewrap: no main scene at " + scenePath.string() +
+                       "; running an empty scene");
   }
 
   const auto began = std::chrono::steady_clock::now();
@@ -212,11 +227,11 @@ int main(int argc, char** argv) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - began);
-  rw::log::Info(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) +
-                " frames (" + std::to_string(scene.Time()) + " s of game time) in " +
-                std::to_string(ms.count()) + " ms");
+  rw::log::Lifecycle(std::string(window ? "window" : "headless") + ": ran " + std::to_string(ran) +
+                     " frames (" + std::to_string(scene.Time()) + " s of game time) in " +
+                     std::to_string(ms.count()) + " ms");
   if (scriptRunner && !scriptRunner->Finished())
-    rw::log::Info("ropewrap: --frames ended the run before the input script did");
+    rw::log::Lifecycle("ropewrap: --frames ended the run before the input script did");
 
   int failedShots = render.FailedScreenshots();
   for (const auto& path : render.PendingScreenshots()) {

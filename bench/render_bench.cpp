@@ -100,6 +100,55 @@ struct StageScene {
   }
 };
 
+// The stage under a result panel (world-space, as the stage templates carry it) and the
+// fade curtain half way: everything a busy screen puts on top of the stage.
+struct BusyScene : StageScene {
+  BusyScene() {
+    rw::ObjectRef panel = scene.CreateObject("SuccessPanel");
+    panel->SetPosition({0, 0.5f, -1});
+    auto& back = panel->AddComponent<rw::SpriteRenderer>();
+    back.SetSprite(rw::Sprite::Shape(rw::SpriteShape::RoundedBox));
+    back.SetSize({4.4f, 5});
+    back.SetColor({1, 1, 1, 1});
+    back.SetSortingOrder(10);
+    auto& title = scene.CreateObject("Title", panel)->AddComponent<rw::TextMesh>();
+    title.SetText("STAGE CLEAR");
+    title.SetColor({0.1f, 0.2f, 0.4f, 1});
+    title.SetSortingOrder(11);
+    for (int i = 0; i < 3; ++i) {
+      rw::ObjectRef star = scene.CreateObject("Star" + std::to_string(i), panel);
+      star->SetLocalPosition({-1.2f + static_cast<float>(i) * 1.2f, 1.2f, 0});
+      auto& s = star->AddComponent<rw::SpriteRenderer>();
+      s.SetSprite(rw::Sprite::Shape(rw::SpriteShape::Star));
+      s.SetSize({0.9f, 0.9f});
+      s.SetColor({1, 0.8f, 0.1f, 1});
+      s.SetSortingOrder(11);
+    }
+    const char* labels[] = {"NEXT", "REPLAY", "LIST"};
+    for (int i = 0; i < 3; ++i) {
+      rw::ObjectRef b = scene.CreateObject(labels[i], panel);
+      b->SetLocalPosition({0, -0.4f - static_cast<float>(i) * 0.9f, 0});
+      auto& s = b->AddComponent<rw::SpriteRenderer>();
+      s.SetSprite(rw::Sprite::Shape(rw::SpriteShape::RoundedBox));
+      s.SetSize({3, 0.7f});
+      s.SetColor({0.3f, 0.6f, 0.9f, 1});
+      s.SetSortingOrder(11);
+      auto& label =
+          scene.CreateObject(std::string(labels[i]) + "Label", b)->AddComponent<rw::TextMesh>();
+      label.SetText(labels[i]);
+      label.SetSortingOrder(12);
+    }
+    rw::ObjectRef curtainCanvas = scene.CreateObject("CurtainCanvas");
+    curtainCanvas->AddComponent<rw::Canvas>().SetSortingOrder(100);
+    rw::ObjectRef curtain = scene.CreateObject("Curtain", curtainCanvas);
+    auto& r = curtain->AddComponent<rw::RectTransform>();
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({1, 1});
+    r.SetSizeDelta({0, 0});
+    curtain->AddComponent<rw::Image>().SetColor({0, 0, 0, 0.5f});
+  }
+};
+
 // The scene walk and tessellation into the draw list.
 void BM_BuildDrawList(benchmark::State& state) {
   StageScene s;
@@ -133,6 +182,17 @@ void BM_RenderFrame540x960(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
+
+// One whole frame of the busy screen.
+void BM_RenderBusyFrame(benchmark::State& state) {
+  BusyScene s;
+  for (auto _ : state) {
+    s.render.LateFrame();
+    benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
+  }
+  state.counters["triangles"] = static_cast<double>(s.render.LastDrawList().TriangleCount());
+}
+BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame under an interstitial placeholder with the banner strip, the presenter's
 // countdown update included.

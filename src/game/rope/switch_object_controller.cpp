@@ -1,5 +1,6 @@
 #include "game/rope/switch_object_controller.hpp"
 
+#include "game/guidance/position_move_gimmick.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -8,6 +9,7 @@ namespace rw::game {
 void SwitchObjectController::VisitFields(FieldVisitor& v) {
   v.Field("_beginObject", _beginObject);
   v.Field("_afterObject", _afterObject);
+  v.Field("isTransfomed", isTransfomed);
 }
 
 void SwitchObjectController::OnContactBegin(const ContactInfo& contact) {
@@ -19,7 +21,7 @@ void SwitchObjectController::OnContactBegin(const ContactInfo& contact) {
   if (!before || !after) return;
   before->SetActive(false);
   after->SetActive(true);
-  // The after-object's movement (a moving gimmick) starts here once gimmicks exist.
+  if (auto* move = after->GetComponent<PositionMoveGimmick>()) move->StartMove();
   isTransfomed = true;
 }
 

@@ -14,8 +14,8 @@ constexpr double kTimeSlack = 1e-6;
 
 InputScriptRunner::InputScriptRunner(Scene& scene, InputSystem& input, InputScript script)
     : scene_(scene), input_(input), script_(std::move(script)) {
-  rw::log::Info("input script " + script_.name + ": " + std::to_string(script_.commands.size()) +
-                " commands");
+  rw::log::Lifecycle("input script " + script_.name + ": " +
+                     std::to_string(script_.commands.size()) + " commands");
 }
 
 void InputScriptRunner::BeginFrame() {
@@ -165,7 +165,7 @@ void InputScriptRunner::Fail(const ScriptCommand& cmd, const std::string& what) 
 
 void InputScriptRunner::Finish(std::string_view how) {
   finished_ = true;
-  rw::log::Info("input script " + script_.name + ": " + std::string(how));
+  rw::log::Lifecycle("input script " + script_.name + ": " + std::string(how));
 }
 
 }  // namespace rw

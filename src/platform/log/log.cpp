@@ -1,55 +1,242 @@
 #include "platform/log/log.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <thread>
 
 namespace rw::log {
 namespace {
 
+const char* Tag(Level level) {
+  return level == Level::Error ? "[error]" : "[info]";
+}
+
 class TerminalSink : public Sink {
  public:
   void Write(Level level, std::string_view line) override {
+    if (level == Level::Info && !verbose) return;
     std::FILE* out = level == Level::Error ? stderr : stdout;
-    std::fprintf(out, "%s %.*s\n", level == Level::Error ? "[error]" : "[info]",
-                 static_cast<int>(line.size()), line.data());
-    std::fflush(out);
+    std::fprintf(out, "%s %.*s\n", Tag(level), static_cast<int>(line.size()), line.data());
+    // Diagnostic lines ride stdout's own buffer; the few others are seen at once.
+    if (level != Level::Info) std::fflush(out);
   }
+  bool verbose = false;
 };
 
+// Lines collect in a buffer that a thread of the sink's own writes out at most every
+// `flushEvery`; an error line is written at once.
 class FileSink : public Sink {
  public:
-  explicit FileSink(std::ofstream file) : file_(std::move(file)) {}
+  FileSink(std::filesystem::path path, int fd, const FileOptions& options)
+      : path_(std::move(path)), fd_(fd), options_(options) {
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uintmax_t>(st.st_size);
+    buffer_.reserve(kReserve);
+    lastFlush_ = std::chrono::steady_clock::now();
+    flusher_ = std::thread([this] { RunFlusher(); });
+  }
+
+  ~FileSink() override {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    flusher_.join();
+    std::lock_guard lock(mutex_);
+    FlushLocked();
+    ::close(fd_);
+  }
+
   void Write(Level level, std::string_view line) override {
-    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
-    file_ << stamp << (level == Level::Error ? " [error] " : " [info] ") << line << '\n';
-    file_.flush();
+    std::unique_lock lock(mutex_);
+    AppendStamp();
+    buffer_ += ' ';
+    buffer_ += Tag(level);
+    buffer_ += ' ';
+    buffer_ += line;
+    buffer_ += '\n';
+    if (level == Level::Error || buffer_.size() >= kReserve) {
+      FlushLocked();
+    } else if (!pending_) {
+      pending_ = true;
+      lock.unlock();
+      wake_.notify_one();
+    }
+  }
+
+  void Flush() {
+    std::lock_guard lock(mutex_);
+    FlushLocked();
+  }
+
+  // Runs inside a signal handler: no locks, no allocation, only write(2). The buffer may be
+  // mid-append if the crash hit this very sink; what is there is still worth having.
+  void WriteFromSignal(int signal) const {
+    WriteAll(fd_, buffer_.data(), buffer_.size());
+    char line[96];
+    const int n =
+        std::snprintf(line, sizeof line, "[error] log: the game stopped on signal %d (%s)\n",
+                      signal, SignalName(signal));
+    if (n > 0) WriteAll(fd_, line, static_cast<size_t>(n));
   }
 
  private:
-  std::ofstream file_;
+  static constexpr size_t kReserve = 64 * 1024;
+
+  static const char* SignalName(int signal) {
+    switch (signal) {
+      case SIGSEGV:
+        return "segmentation fault";
+      case SIGABRT:
+        return "abort";
+      case SIGBUS:
+        return "bus error";
+      case SIGILL:
+        return "illegal instruction";
+      case SIGFPE:
+        return "arithmetic fault";
+      default:
+        return "fatal signal";
+    }
+  }
+
+  static bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  // Stamps change once a second, so the formatted text is kept.
+  void AppendStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (now != stampSecond_) {
+      std::tm tm{};
+      localtime_r(&now, &tm);
+      std::strftime(stamp_.data(), stamp_.size(), "%Y-%m-%d %H:%M:%S", &tm);
+      stampSecond_ = now;
+    }
+    buffer_ += stamp_.data();
+  }
+
+  void RunFlusher() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      wake_.wait(lock, [&] { return stop_ || pending_; });
+      if (stop_) break;
+      // Lines that arrive meanwhile share this write.
+      wake_.wait_until(lock, lastFlush_ + options_.flushEvery, [&] { return stop_; });
+      FlushLocked();
+    }
+  }
+
+  void FlushLocked() {
+    pending_ = false;
+    lastFlush_ = std::chrono::steady_clock::now();
+    if (buffer_.empty()) return;
+    if (size_ > 0 && size_ + buffer_.size() > options_.rotateAtBytes) Rotate();
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) {
+      // The log cannot log its own failure: the terminal hears it once per failing spell.
+      if (!failing_)
+        std::fprintf(stderr, "[error] log: cannot write %s: %s\n", path_.c_str(),
+                     std::strerror(errno));
+      failing_ = true;
+      // Kept for the next try, but a file that never comes back must not hold the game's memory.
+      if (buffer_.size() < kRetainOnFailure) return;
+    } else {
+      failing_ = false;
+      size_ += buffer_.size();
+    }
+    buffer_.clear();
+  }
+
+  void Rotate() {
+    std::filesystem::path previous = path_;
+    previous += ".1";
+    std::error_code ec;
+    std::filesystem::rename(path_, previous, ec);
+    if (ec) {
+      std::fprintf(stderr, "[error] log: cannot rotate %s: %s; it keeps growing\n", path_.c_str(),
+                   ec.message().c_str());
+      size_ = 0;  // asked again only after another full file
+      return;
+    }
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      std::fprintf(stderr, "[error] log: cannot start a new %s: %s; writing to %s\n", path_.c_str(),
+                   std::strerror(errno), previous.c_str());
+      size_ = 0;
+      return;
+    }
+    ::close(fd_);
+    fd_ = fd;
+    size_ = 0;
+  }
+
+  static constexpr size_t kRetainOnFailure = 1024 * 1024;
+
+  const std::filesystem::path path_;
+  int fd_;
+  const FileOptions options_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string buffer_;
+  std::uintmax_t size_ = 0;
+  bool pending_ = false;
+  bool stop_ = false;
+  bool failing_ = false;
+  std::chrono::steady_clock::time_point lastFlush_{};
+  std::time_t stampSecond_ = -1;
+  std::array<char, 32> stamp_{};
+  std::thread flusher_;
 };
 
 struct Registry {
   std::mutex mutex;
   std::vector<std::shared_ptr<Sink>> sinks;
-  std::shared_ptr<Sink> terminal = std::make_shared<TerminalSink>();
-  std::shared_ptr<Sink> file;
+  std::shared_ptr<TerminalSink> terminal = std::make_shared<TerminalSink>();
+  std::shared_ptr<FileSink> file;
   bool terminalOn = true;
   // Serialises the writes themselves so lines from two threads never interleave.
   std::mutex writeMutex;
 };
 
+// Never destroyed: service threads and static destructors may log until the very end. The
+// file is flushed and closed by an exit handler instead.
 Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+// What the crash handler writes out; set while a file is open.
+std::atomic<FileSink*> crashFile{nullptr};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE};
+struct sigaction previousActions[std::size(kFatalSignals)];
+
+void OnFatalSignal(int signal, siginfo_t* info, void*) {
+  if (FileSink* file = crashFile.exchange(nullptr)) file->WriteFromSignal(signal);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
+  // A fault repeats when the handler returns and meets the previous handler (a sanitizer's,
+  // or the default); a signal sent from outside has to be sent again.
+  if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
 }  // namespace
@@ -82,6 +269,9 @@ void Write(Level level, std::string_view line) {
 void Info(std::string_view line) {
   Write(Level::Info, line);
 }
+void Lifecycle(std::string_view line) {
+  Write(Level::Lifecycle, line);
+}
 void Error(std::string_view line) {
   Write(Level::Error, line);
 }
@@ -104,24 +294,61 @@ void SetTerminal(bool enabled) {
   reg.terminalOn = enabled;
 }
 
-bool OpenFile(const std::filesystem::path& path) {
+void SetVerbose(bool verbose) {
+  Registry& reg = TheRegistry();
+  std::lock_guard lock(reg.writeMutex);  // the terminal sink reads it while writing
+  reg.terminal->verbose = verbose;
+}
+
+bool OpenFile(const std::filesystem::path& path, const FileOptions& options) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream file(path, std::ios::app);
-  if (!file) {
-    Error("log: cannot open the log file " + path.string() + "; logging to the terminal only");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Error("log: cannot open the log file " + path.string() + " (" + std::strerror(errno) +
+          "); logging to the terminal only");
     return false;
   }
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(CloseFile); });
+  CloseFile();
+  auto file = std::make_shared<FileSink>(path, fd, options);
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
-  reg.file = std::make_shared<FileSink>(std::move(file));
+  reg.file = file;
+  crashFile = file.get();
   return true;
+}
+
+void FlushFile() {
+  Registry& reg = TheRegistry();
+  std::shared_ptr<FileSink> file;
+  {
+    std::lock_guard lock(reg.mutex);
+    file = reg.file;
+  }
+  if (file) file->Flush();
 }
 
 void CloseFile() {
   Registry& reg = TheRegistry();
-  std::lock_guard lock(reg.mutex);
-  reg.file.reset();
+  std::shared_ptr<FileSink> file;
+  {
+    std::lock_guard lock(reg.mutex);
+    crashFile = nullptr;
+    file = std::move(reg.file);
+  }
+  // A line being written on another thread holds its own reference; the last one flushes.
+  file.reset();
+}
+
+void InstallCrashHandler() {
+  struct sigaction action {};
+  action.sa_sigaction = OnFatalSignal;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &action, &previousActions[i]);
 }
 
 class Capture::Recorder : public Sink {

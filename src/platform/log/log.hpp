@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -8,13 +10,17 @@
 #include <vector>
 
 // Information and error lines from any thread. Lines go to every installed sink: the
-// terminal by default, a file in the data directory once the host opens one, and any
-// Capture that a test has installed.
+// terminal, a file in the data directory once the host opens one, and any Capture that a
+// test has installed.
 namespace rw::log {
 
-enum class Level { Info, Error };
+// Info is the diagnostic stream (several lines a frame while dragging): the file keeps it,
+// the terminal shows it only when verbose. Lifecycle lines (start, files written, how a run
+// ended) and errors are few and always reach the terminal.
+enum class Level { Info, Lifecycle, Error };
 
 void Info(std::string_view line);
+void Lifecycle(std::string_view line);
 void Error(std::string_view line);
 void Write(Level level, std::string_view line);
 
@@ -31,10 +37,28 @@ void RemoveSink(const std::shared_ptr<Sink>& sink);
 
 // Terminal output on or off (tests mute it while they capture).
 void SetTerminal(bool enabled);
+// Every line on the terminal, not only lifecycle lines and errors.
+void SetVerbose(bool verbose);
+
+struct FileOptions {
+  // Past this size the file is renamed to "<name>.1" (replacing the one before) and a new
+  // file begins.
+  std::uintmax_t rotateAtBytes = 10 * 1024 * 1024;
+  // Buffered lines reach the file at most this often; an error line is written at once.
+  std::chrono::milliseconds flushEvery{250};
+};
 
 // Appends to `path` (created with its folders); returns false and logs why when it cannot.
-bool OpenFile(const std::filesystem::path& path);
+// What is buffered is written at exit too.
+bool OpenFile(const std::filesystem::path& path, const FileOptions& options = {});
+// Writes what the file's buffer holds now.
+void FlushFile();
 void CloseFile();
+
+// On a fatal signal (segmentation fault, abort, bus error, illegal instruction, arithmetic
+// fault) writes the file's buffer and a line naming the signal, then lets the signal take its
+// course (sanitizers still report it).
+void InstallCrashHandler();
 
 struct Line {
   Level level;

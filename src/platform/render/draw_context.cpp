@@ -10,7 +10,10 @@ namespace rw {
 void DrawContext::DrawSprite(const Sprite& sprite, const Affine2& toView, ColorRgba color) {
   if (color.a <= 0) return;
   if (sprite.IsImage()) {
-    BitmapPtr bitmap = images_ ? images_->Get(sprite.image) : nullptr;
+    // Drawn at the size it covers on screen, so SVG art stays sharp.
+    const float width = toView.ApplyVector({1, 0}).Length();
+    const float height = toView.ApplyVector({0, 1}).Length();
+    BitmapPtr bitmap = images_ ? images_->GetSized(sprite.image, width, height) : nullptr;
     if (bitmap) geometry::TexturedQuad(list_, bitmap, toView, color);
     return;
   }

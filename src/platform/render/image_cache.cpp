@@ -1,22 +1,118 @@
 #include "platform/render/image_cache.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
 #include "platform/log/log.hpp"
 #include "platform/render/png_io.hpp"
 
 namespace rw {
 
-BitmapPtr ImageCache::Get(const std::string& relativePath) {
-  if (auto it = images_.find(relativePath); it != images_.end()) return it->second;
+bool ImageCache::IsSvg(std::string_view path) {
+  return path.size() > 4 && path.substr(path.size() - 4) == ".svg";
+}
+
+int ImageCache::SizeStep(float pixels) {
+  if (!(pixels >= 1)) return 1;
+  constexpr float kStepsPerOctave = 16;
+  const float step = std::exp2(std::ceil(std::log2(pixels) * kStepsPerOctave) / kStepsPerOctave);
+  return std::min(static_cast<int>(std::ceil(step - 1e-3f)), kMaxSide);
+}
+
+std::string ImageCache::WithRootSize(std::string_view svg, int width, int height) {
+  const size_t open = svg.find("<svg");
+  if (open == std::string_view::npos) return std::string(svg);
+  const size_t close = svg.find('>', open);
+  if (close == std::string_view::npos) return std::string(svg);
+  std::string tag(svg.substr(open, close - open));
+  // Drops the root's own width and height; the viewBox keeps the drawing's coordinates.
+  for (const char* attribute : {" width=", " height="}) {
+    const size_t at = tag.find(attribute);
+    if (at == std::string::npos) continue;
+    const size_t quote = at + std::string_view(attribute).size();
+    if (quote >= tag.size()) continue;
+    const size_t end = tag.find(tag[quote], quote + 1);
+    if (end == std::string::npos) continue;
+    tag.erase(at, end + 1 - at);
+  }
+  tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+  return std::string(svg.substr(0, open)) + tag + std::string(svg.substr(close));
+}
+
+const Palette* ImageCache::GamePalette(std::string& error) {
+  if (!paletteRead_) {
+    paletteRead_ = true;
+    palette_ = Palette::Load(assetsDir_ / Palette::kFileName, paletteError_);
+  }
+  if (!palette_) error = paletteError_;
+  return palette_ ? &*palette_ : nullptr;
+}
+
+ImageCache::SvgArt& ImageCache::LoadSvg(const std::string& relativePath) {
+  if (auto it = svgs_.find(relativePath); it != svgs_.end()) return it->second;
+  SvgArt& art = svgs_[relativePath];
+  const std::filesystem::path file = assetsDir_ / relativePath;
   std::string error;
-  auto loaded = LoadPng(assetsDir_ / relativePath, error);
-  BitmapPtr bitmap;
-  if (loaded)
-    bitmap = std::make_shared<const Bitmap>(std::move(*loaded));
-  else
-    log::Error("render: cannot load the image '" + relativePath + "' (" +
-               (assetsDir_ / relativePath).string() + "): " + error);
-  images_[relativePath] = bitmap;
-  return bitmap;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (!in) {
+    error = "cannot be read";
+  } else if (text << in.rdbuf(); const Palette* palette = GamePalette(error)) {
+    if (auto filled = palette->FillNames(text.str(), error)) art.text = std::move(*filled);
+  }
+  if (art.text.empty())
+    log::Error("render: cannot load the image '" + relativePath + "' (" + file.string() +
+               "): " + error);
+  return art;
+}
+
+BitmapPtr ImageCache::Get(const std::string& relativePath) {
+  return GetSized(relativePath, 0, 0);
+}
+
+BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, float height) {
+  if (auto it = images_.find(relativePath); it != images_.end()) return it->second;
+  if (!IsSvg(relativePath)) {
+    std::string error;
+    auto loaded = LoadPng(assetsDir_ / relativePath, error);
+    BitmapPtr bitmap;
+    if (loaded)
+      bitmap = std::make_shared<const Bitmap>(std::move(*loaded));
+    else
+      log::Error("render: cannot load the image '" + relativePath + "' (" +
+                 (assetsDir_ / relativePath).string() + "): " + error);
+    images_[relativePath] = bitmap;
+    return bitmap;
+  }
+  SvgArt& art = LoadSvg(relativePath);
+  if (art.text.empty()) return nullptr;
+  // 0 x 0 asks for the drawing's own size.
+  const int w = width > 0 ? SizeStep(width) : 0;
+  const int h = height > 0 ? SizeStep(height) : 0;
+  ++uses_;
+  for (auto& sized : art.sizes) {
+    if (sized.width == w && sized.height == h) {
+      sized.lastUse = uses_;
+      return sized.bitmap;
+    }
+  }
+  std::string error;
+  auto raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)
+                               : RasteriseSvg(art.text, 0, 0, error);
+  if (!raster) {
+    log::Error("render: cannot draw the image '" + relativePath + "': " + error);
+    art.text.clear();
+    art.sizes.clear();
+    return nullptr;
+  }
+  if (art.sizes.size() >= kSizesPerImage) {
+    art.sizes.erase(std::min_element(art.sizes.begin(), art.sizes.end(),
+                                     [](auto& a, auto& b) { return a.lastUse < b.lastUse; }));
+  }
+  art.sizes.push_back({w, h, std::make_shared<const Bitmap>(std::move(*raster)), uses_});
+  return art.sizes.back().bitmap;
 }
 
 void ImageCache::Put(const std::string& relativePath, Bitmap bitmap) {

@@ -1,27 +1,65 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/render/bitmap.hpp"
+#include "platform/scene/palette.hpp"
 
 namespace rw {
 
 // Pictures of image sprites, loaded once from the assets folder and shared by every frame.
+// SVG art names its colours from the palette (`fill="var(--rope)"`) and is drawn at the
+// size it is shown, so it stays sharp in any window; PNG pictures are used as loaded.
 class ImageCache {
  public:
+  // Sizes kept per SVG picture; the least recently drawn is forgotten first.
+  static constexpr size_t kSizesPerImage = 6;
+  // Largest side an SVG picture is drawn at; larger sprites scale the picture up.
+  static constexpr int kMaxSide = 2048;
+
   explicit ImageCache(std::filesystem::path assetsDir = {}) : assetsDir_(std::move(assetsDir)) {}
 
-  // The picture at `relativePath` under the assets folder; null when it cannot be read, with
-  // one error line per path for the whole run.
+  // The picture at `relativePath` under the assets folder at its own size; null when it
+  // cannot be read, with one error line per path for the whole run.
   BitmapPtr Get(const std::string& relativePath);
+  // The picture to fill about `width` x `height` view pixels. Sizes are rounded up to steps
+  // of about 4%, so a zooming camera draws the art again a few times, not every frame.
+  BitmapPtr GetSized(const std::string& relativePath, float width, float height);
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
 
+  static bool IsSvg(std::string_view relativePath);
+  // The size step a drawn side of `pixels` is rounded up to.
+  static int SizeStep(float pixels);
+  // SVG text whose root element asks for `width` x `height` pixels instead of its own size.
+  static std::string WithRootSize(std::string_view svg, int width, int height);
+
  private:
+  struct SvgArt {
+    std::string text;  // palette names filled in; empty when the file failed
+    struct Sized {
+      int width, height;
+      BitmapPtr bitmap;
+      uint64_t lastUse;
+    };
+    std::vector<Sized> sizes;
+  };
+  SvgArt& LoadSvg(const std::string& relativePath);
+  const Palette* GamePalette(std::string& error);
+
   std::filesystem::path assetsDir_;
   std::map<std::string, BitmapPtr, std::less<>> images_;  // null entries: known to fail
+  std::map<std::string, SvgArt, std::less<>> svgs_;
+  std::optional<Palette> palette_;
+  std::string paletteError_;
+  bool paletteRead_ = false;
+  uint64_t uses_ = 0;
 };
 
 }  // namespace rw

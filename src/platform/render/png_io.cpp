@@ -17,10 +17,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // The format whose bytes lie in memory as R, G, B, A on every host.
 constexpr Uint32 kRgbaBytes = SDL_PIXELFORMAT_RGBA32;
 
-}  // namespace
-
-std::optional<Bitmap> LoadPng(const std::filesystem::path& path, std::string& error) {
-  SurfacePtr loaded(IMG_Load(path.string().c_str()));
+std::optional<Bitmap> ToBitmap(SurfacePtr loaded, std::string& error) {
   if (!loaded) {
     error = IMG_GetError();
     return std::nullopt;
@@ -37,6 +34,24 @@ std::optional<Bitmap> LoadPng(const std::filesystem::path& path, std::string& er
                 static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba.get());
   return bitmap;
+}
+
+}  // namespace
+
+std::optional<Bitmap> LoadPng(const std::filesystem::path& path, std::string& error) {
+  return ToBitmap(SurfacePtr(IMG_Load(path.string().c_str())), error);
+}
+
+std::optional<Bitmap> RasteriseSvg(std::string_view svg, int width, int height,
+                                   std::string& error) {
+  SDL_RWops* src = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (!src) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  SurfacePtr loaded(IMG_LoadSizedSVG_RW(src, width, height));
+  SDL_RWclose(src);
+  return ToBitmap(std::move(loaded), error);
 }
 
 bool SavePng(const std::filesystem::path& path, const Bitmap& bitmap, std::string& error) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/render/bitmap.hpp"
 
@@ -10,6 +11,9 @@ namespace rw {
 
 // Reads a PNG (or any picture SDL_image reads) into RGBA; nullopt with `error` set on failure.
 std::optional<Bitmap> LoadPng(const std::filesystem::path& path, std::string& error);
+
+// Draws SVG text into a `width` x `height` picture (either may be 0 to keep the aspect).
+std::optional<Bitmap> RasteriseSvg(std::string_view svg, int width, int height, std::string& error);
 
 // Writes RGBA pixels as a PNG, creating missing folders; false with `error` set on failure.
 bool SavePng(const std::filesystem::path& path, const Bitmap& bitmap, std::string& error);

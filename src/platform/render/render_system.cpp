@@ -113,11 +113,19 @@ void RenderSystem::DrawDebugOverlay(DrawList& list, const Camera* camera) {
   }
 }
 
+bool RenderSystem::FrameWanted(uint64_t frame) const {
+  if (!drawOnDemand_ || drawRequested_) return true;
+  return std::any_of(shots_.begin(), shots_.end(),
+                     [&](const Shot& shot) { return shot.frame == 0 || shot.frame == frame; });
+}
+
 void RenderSystem::LateFrame() {
-  if (!backend_.DrawsFrames()) return;
+  const uint64_t frame = scene_.Clock().frameCount;
+  if (!backend_.DrawsFrames() || !FrameWanted(frame)) return;
+  drawRequested_ = false;
   BuildDrawList(list_);
   backend_.Draw(list_);
-  drawnFrame_ = scene_.Clock().frameCount;
+  drawnFrame_ = frame;
 }
 
 void RenderSystem::EndFrame() {
@@ -137,13 +145,16 @@ void RenderSystem::EndFrame() {
       saved = backend_.SaveFrame(it->path, error);
     if (saved) {
       ++savedScreenshots_;
-      log::Info("screenshot: saved frame " + std::to_string(frame) + " to " + it->path.string());
+      log::Lifecycle("screenshot: saved frame " + std::to_string(frame) + " to " +
+                     it->path.string());
     } else {
       ++failedScreenshots_;
       log::Error("screenshot: cannot save " + it->path.string() + ": " + error);
     }
     it = shots_.erase(it);
   }
+  // The text cache ages by drawn frames, so skipped frames do not empty it.
+  if (drawnFrame_ != frame) return;
   if (text_) text_->EndFrame();
   backend_.Present();
 }

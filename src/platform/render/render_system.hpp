@@ -42,6 +42,16 @@ class RenderSystem final : public FrameSystem {
   // Screenshots asked for frames that have not run yet.
   std::vector<std::filesystem::path> PendingScreenshots() const;
 
+  // Draws only the frames that something reads (headless runs): one with a screenshot due, or
+  // one asked for with RequestDrawnFrame. The logic runs the same either way.
+  void SetDrawOnDemand(bool on) { drawOnDemand_ = on; }
+  bool DrawOnDemand() const { return drawOnDemand_; }
+  // Asks for the frame now running (the next one when called between frames) to be drawn,
+  // for a reader of the picture or the draw list; once per frame it wants.
+  void RequestDrawnFrame() { drawRequested_ = true; }
+  // The number of the frame drawn last (0 before the first).
+  uint64_t DrawnFrame() const { return drawnFrame_; }
+
   // The overlay of collider outlines, rays and contacts (from the scene's DebugShapeSource).
   bool DebugOverlay() const { return debugOverlay_; }
   void SetDebugOverlay(bool on) { debugOverlay_ = on; }
@@ -59,6 +69,7 @@ class RenderSystem final : public FrameSystem {
     uint32_t sequence;  // depth-first scene order
   };
   const Screen& ViewScreen() const;
+  bool FrameWanted(uint64_t frame) const;
   void DrawDebugOverlay(DrawList& list, const Camera* camera);
 
   Scene& scene_;
@@ -69,6 +80,8 @@ class RenderSystem final : public FrameSystem {
   std::vector<Item> items_;
   DebugShapes debugShapes_;
   bool debugOverlay_ = false;
+  bool drawOnDemand_ = false;
+  bool drawRequested_ = false;
   uint64_t drawnFrame_ = 0;
   struct Shot {
     std::filesystem::path path;

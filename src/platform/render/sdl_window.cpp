@@ -23,8 +23,8 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
   if (!renderer_) {
     // No GPU (remote desktops, virtual displays): SDL's own software renderer still works.
-    log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() +
-              "); drawing in software");
+    log::Lifecycle(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                   "); drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
   }
   if (!renderer_) {
@@ -35,9 +35,9 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  log::Info(std::string("window: ") + std::to_string(options.width) + "x" +
-            std::to_string(options.height) + ", renderer " + info.name +
-            (vsync_ ? ", vsync" : ", no vsync"));
+  log::Lifecycle(std::string("window: ") + std::to_string(options.width) + "x" +
+                 std::to_string(options.height) + ", renderer " + info.name +
+                 (vsync_ ? ", vsync" : ", no vsync"));
   UpdateView();
 }
 

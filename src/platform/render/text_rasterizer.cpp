@@ -42,6 +42,9 @@ TextRasterizer::~TextRasterizer() {
 std::vector<std::filesystem::path> TextRasterizer::DefaultFontPaths(
     const std::filesystem::path& assetsDir) {
   std::vector<std::filesystem::path> paths;
+  // Quicksand's rounded bold reads well at arm's length; DejaVu Sans covers a missing package.
+  if (!assetsDir.empty()) paths.push_back(assetsDir / "fonts" / "Quicksand-Bold.ttf");
+  paths.emplace_back("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf");
   if (!assetsDir.empty()) paths.push_back(assetsDir / "fonts" / "DejaVuSans.ttf");
   paths.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   return paths;
@@ -73,8 +76,10 @@ bool TextRasterizer::Available() {
     looked += (looked.empty() ? "" : ", ") + path.string();
   }
   failed_ = true;
-  log::Error("render: no usable font (looked for " + looked +
-             "; the Debian package fonts-dejavu-core provides it); text is not drawn");
+  log::Error(
+      "render: no usable font (looked for " + looked +
+      "; the Debian packages fonts-quicksand and fonts-dejavu-core provide them); text is not "
+      "drawn");
   return false;
 }
 

@@ -26,7 +26,8 @@ class TextRasterizer {
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
 
-  // The game's own copy under the assets folder first, then the system's DejaVu Sans.
+  // Quicksand Bold (the game's own copy under the assets folder, then the system's), then
+  // DejaVu Sans the same way.
   static std::vector<std::filesystem::path> DefaultFontPaths(
       const std::filesystem::path& assetsDir);
 

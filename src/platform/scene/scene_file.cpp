@@ -3,10 +3,12 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "platform/log/log.hpp"
+#include "platform/scene/palette.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace rw {
@@ -75,6 +77,8 @@ class SceneFileBuilder {
   }
 
   void BuildObject(const Json& json, SceneObject* parent, const std::string& parentPath);
+  ColorRgba PaletteColour(const std::string& objectPath, const std::string& field,
+                          const std::string& name);
   static Vec3 ReadVec3(const Json& v, bool& ok, float defaultZ);
   ObjectRef ResolveObject(const Json& v, const std::string& objectPath, const std::string& field);
   ObjectRef LoadTemplate(const std::string& relative, const std::string& objectPath,
@@ -89,6 +93,7 @@ class SceneFileBuilder {
   std::vector<Pending> pending_;
   std::set<std::string> allNames_;
   std::vector<std::string> newTemplates_;
+  std::optional<Palette> palette_;  // read at the first colour name
 };
 
 // Reads one component's (or record's) fields from its JSON object; every key must be used.
@@ -259,14 +264,16 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
     }
     if (v.is_string()) {
       const std::string s = v.get<std::string>();
-      if (s.size() == 7 || s.size() == 9) {
-        if (s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-          auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
-          return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-        }
-      }
+      if (auto c = ParseHexColour(s)) return *c;
+      if (!s.empty() && s[0] != '#') return builder_.PaletteColour(objectPath_, FullName(name), s);
     }
-    Wrong(name, v, "a colour: [r, g, b, a] or \"#rrggbb\"");
+    // ["name", alpha]: a palette colour seen through.
+    if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_number()) {
+      ColorRgba c = builder_.PaletteColour(objectPath_, FullName(name), v[0].get<std::string>());
+      c.a = v[1].get<float>();
+      return c;
+    }
+    Wrong(name, v, "a colour: a palette name, [\"name\", a], [r, g, b, a] or \"#rrggbb\"");
   }
 
   void CheckAllUsed(std::initializer_list<std::string_view> allowed) {
@@ -379,6 +386,25 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
     if (!it->is_array()) Fail(path, "children", "expected a list, got " + Describe(*it));
     for (const Json& child : *it) BuildObject(child, &object, path);
   }
+}
+
+ColorRgba SceneFileBuilder::PaletteColour(const std::string& objectPath, const std::string& field,
+                                          const std::string& name) {
+  if (!palette_) {
+    const std::filesystem::path file = Palette::FindFrom(baseDir_);
+    if (file.empty())
+      Fail(objectPath, field,
+           "the colour name " + Quote(name) + " needs a " + std::string(Palette::kFileName) +
+               " in the assets folder");
+    std::string error;
+    palette_ = Palette::Load(file, error);
+    if (!palette_) Fail(objectPath, field, error);
+  }
+  if (const Palette::Entry* e = palette_->Find(name)) return e->colour;
+  std::string known;
+  for (const auto& e : palette_->Entries()) known += (known.empty() ? "" : ", ") + e.name;
+  Fail(objectPath, field,
+       "no palette colour named " + Quote(name) + " (the palette has " + known + ")");
 }
 
 ObjectRef SceneFileBuilder::ResolveObject(const Json& v, const std::string& objectPath,

@@ -99,7 +99,8 @@ bool PreferenceStore::Save() {
     writeFailing_ = true;
     return false;
   }
-  if (writeFailing_) log::Info("store: " + file_.string() + " written again; nothing was lost");
+  if (writeFailing_)
+    log::Lifecycle("store: " + file_.string() + " written again; nothing was lost");
   writeFailing_ = false;
   pending_.clear();
   pendingClear_ = false;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/flow/stage_setting_manager.hpp"
 #include "game/rope/hand_collision_kind.hpp"
 #include "platform/log/log.hpp"
 #include "platform/services/local/window_ad_presenter.hpp"
@@ -108,7 +109,8 @@ TEST_F(StagePlay, LiftingTheFingerInTheGoalClearsTheStageAndPullsTheRopeBack) {
   stage.DragTo({1.5f, 3.8f}, 60);
   EXPECT_THAT(PathNames(), ::testing::ElementsAre("StartPoint", "PinB"));
   EXPECT_TRUE(stage.stageManager->IsWaitGoalReached());
-  const ColorRgba goalColour{0.3f, 0.9f, 0.4f, 1};
+  const ColorRgba goalColour = stage.stage->GetComponent<StageSettingManager>()->RopeGoalColor();
+  ASSERT_NE(goalColour, stage.stage->GetComponent<StageSettingManager>()->RopeNormalColor());
   EXPECT_EQ(stage.stage->FindPath("InGame/Rope")->GetComponent<LineRenderer>()->StartColor(),
             goalColour);
 
@@ -143,7 +145,7 @@ TEST_F(StagePlay, LeavingTheGoalBeforeLiftingTurnsTheRopeBack) {
   stage.DragTo({1.5f, 2.5f}, 20);
   stage.Step(2);
   EXPECT_FALSE(stage.stageManager->IsWaitGoalReached());
-  const ColorRgba normal{0.95f, 0.75f, 0.2f, 1};
+  const ColorRgba normal = stage.stage->GetComponent<StageSettingManager>()->RopeNormalColor();
   EXPECT_EQ(stage.stage->FindPath("InGame/Rope")->GetComponent<LineRenderer>()->StartColor(),
             normal);
   stage.Release();

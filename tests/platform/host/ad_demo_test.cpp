@@ -34,7 +34,7 @@ TEST(AdDemoRun, TheScriptSeesAndClosesBothFullscreenAdsOverTheBanner) {
   const std::string command = "cd '" + dir.Path().string() + "' && '" + ROPEWRAP_BINARY +
                               "' --headless --step 0.05 --scene demo/ad_demo.json --assets '" +
                               source + "/assets' --services services.json --script ads.script" +
-                              " --data-dir data > out.txt 2>&1";
+                              " --data-dir data --verbose > out.txt 2>&1";
   const int status = std::system(command.c_str());
   std::ostringstream output;
   output << std::ifstream(dir / "out.txt").rdbuf();
@@ -44,9 +44,9 @@ TEST(AdDemoRun, TheScriptSeesAndClosesBothFullscreenAdsOverTheBanner) {
     EXPECT_NE(output.str().find(line), std::string::npos) << line << "\n" << output.str();
 
   std::string error;
-  const auto interstitial = LoadPng(dir / "interstitial.png", error);
-  const auto banner = LoadPng(dir / "banner.png", error);
-  const auto rewarded = LoadPng(dir / "rewarded.png", error);
+  const auto interstitial = LoadPng(dir / "data" / "screenshots" / "interstitial.png", error);
+  const auto banner = LoadPng(dir / "data" / "screenshots" / "banner.png", error);
+  const auto rewarded = LoadPng(dir / "data" / "screenshots" / "rewarded.png", error);
   ASSERT_TRUE(interstitial && banner && rewarded) << error;
   constexpr std::array<int, 3> kBackdrop{14, 16, 22};
   // The placeholder covers the game and the banner strip alike.

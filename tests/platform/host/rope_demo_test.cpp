@@ -122,7 +122,7 @@ TEST_F(DemoRopeScene, FollowsTheFirstFingerOnATouchScreen) {
 }
 
 // The shipped demo played by its own script with no window; the script saves its picture
-// in the working directory.
+// in the data directory's screenshots/.
 TEST(RopeDemoRun, ScriptScreenshotShowsTheTouchedPinsRed) {
   test::TempDir dir;
   const std::string source = ROPEWRAP_SOURCE_DIR;
@@ -136,7 +136,7 @@ TEST(RopeDemoRun, ScriptScreenshotShowsTheTouchedPinsRed) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.str();
 
   std::string error;
-  const auto picture = LoadPng(dir / "rope-demo.png", error);
+  const auto picture = LoadPng(dir / "data" / "screenshots" / "rope-demo.png", error);
   ASSERT_TRUE(picture) << error;
   ASSERT_EQ(picture->width, 540);
   ASSERT_EQ(picture->height, 960);

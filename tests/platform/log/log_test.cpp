@@ -2,25 +2,40 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "support/temp_dir.hpp"
+
 namespace rw {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST(Log, CaptureReadsLinesInOrderWithTheirLevel) {
   log::Capture capture;
   log::Info("first");
   log::Error("second");
-  EXPECT_THAT(capture.Texts(), ElementsAre("first", "second"));
+  log::Lifecycle("third");
+  EXPECT_THAT(capture.Texts(), ElementsAre("first", "second", "third"));
   EXPECT_THAT(capture.Errors(), ElementsAre("second"));
   EXPECT_EQ(capture.Lines()[0].level, log::Level::Info);
+  EXPECT_EQ(capture.Lines()[2].level, log::Level::Lifecycle);
 }
 
 TEST(Log, EverySinkGetsTheLineBeyondTheFewKeptOnTheStack) {
@@ -28,25 +43,6 @@ TEST(Log, EverySinkGetsTheLineBeyondTheFewKeptOnTheStack) {
   for (int i = 0; i < 12; ++i) captures.push_back(std::make_unique<log::Capture>());
   log::Info("to all");
   for (const auto& capture : captures) EXPECT_THAT(capture->Texts(), ElementsAre("to all"));
-}
-
-TEST(Log, FileSinkAppendsStampedLines) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("ropewrap-log-test-" + std::to_string(::getpid())) / "ropewrap.log";
-  std::filesystem::remove_all(path.parent_path());
-  {
-    log::Capture quiet;
-    ASSERT_TRUE(log::OpenFile(path));
-    log::Info("into the file");
-    log::Error("and an error");
-    log::CloseFile();
-  }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_THAT(text.str(), ::testing::HasSubstr(" [info] into the file\n"));
-  EXPECT_THAT(text.str(), ::testing::HasSubstr(" [error] and an error\n"));
-  std::filesystem::remove_all(path.parent_path());
 }
 
 TEST(Log, LinesFromManyThreadsArriveWhole) {
@@ -59,6 +55,100 @@ TEST(Log, LinesFromManyThreadsArriveWhole) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(capture.Lines().size(), 400u);
   EXPECT_EQ(capture.Count("thread 3 line"), 100u);
+}
+
+class LogFile : public ::testing::Test {
+ protected:
+  void TearDown() override { log::CloseFile(); }
+  log::Capture quiet_;
+  test::TempDir dir_;
+  const std::filesystem::path path_ = dir_ / "logs" / "ropewrap.log";
+};
+
+TEST_F(LogFile, HoldsInformationUntilAnErrorOrAFlushThenWritesStampedLinesInOrder) {
+  log::FileOptions options;
+  options.flushEvery = std::chrono::hours(1);
+  ASSERT_TRUE(log::OpenFile(path_, options));
+  log::Info("into the file");
+  log::Lifecycle("a lifecycle line");
+  EXPECT_EQ(ReadText(path_), "");
+  log::Error("and an error");
+  const std::string text = ReadText(path_);
+  EXPECT_THAT(text, HasSubstr(" [info] into the file\n"));
+  EXPECT_LT(text.find("into the file"), text.find(" [info] a lifecycle line\n"));
+  EXPECT_LT(text.find("a lifecycle line"), text.find(" [error] and an error\n"));
+
+  log::Info("after the error");
+  log::FlushFile();
+  EXPECT_THAT(ReadText(path_), HasSubstr("after the error"));
+}
+
+TEST_F(LogFile, BufferedLinesReachTheFileOnTheirOwn) {
+  log::FileOptions options;
+  options.flushEvery = std::chrono::milliseconds(20);
+  ASSERT_TRUE(log::OpenFile(path_, options));
+  log::Info("written by the flusher");
+  // Waits for the flusher, however slow the machine; the test measures no speed.
+  for (int i = 0; i < 500 && ReadText(path_).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_THAT(ReadText(path_), HasSubstr("written by the flusher"));
+}
+
+TEST_F(LogFile, RotatesAtItsSizeKeepingOnePreviousFile) {
+  log::FileOptions options;
+  options.rotateAtBytes = 400;
+  ASSERT_TRUE(log::OpenFile(path_, options));
+  for (int i = 0; i < 40; ++i) log::Error("line " + std::to_string(i) + " of the test");
+  log::CloseFile();
+
+  std::filesystem::path previous = path_;
+  previous += ".1";
+  const std::string current = ReadText(path_), before = ReadText(previous);
+  EXPECT_LE(current.size(), 400u);
+  EXPECT_LE(before.size(), 400u);
+  EXPECT_GT(before.size(), 300u);
+  EXPECT_THAT(current, HasSubstr("line 39 of"));
+  EXPECT_THAT(before + current, Not(HasSubstr("line 0 of")));
+  // No line lost between the two files.
+  const std::string both = before + current;
+  const auto first = both.find("[error] line ");
+  const int from = std::stoi(both.substr(first + 13));
+  for (int i = from; i < 40; ++i) EXPECT_THAT(both, HasSubstr("line " + std::to_string(i) + " of"));
+  std::filesystem::path older = path_;
+  older += ".2";
+  EXPECT_FALSE(std::filesystem::exists(older));
+}
+
+TEST_F(LogFile, AnUnwritableFileIsReportedAndTheTerminalStillLogs) {
+  std::ofstream(dir_ / "taken") << "a file where the folder should be";
+  EXPECT_FALSE(log::OpenFile(dir_ / "taken" / "ropewrap.log"));
+  EXPECT_THAT(quiet_.Errors(), ElementsAre(HasSubstr("cannot open the log file")));
+}
+
+// A child process writes two buffered lines and ends by returning, aborting or crashing.
+TEST_F(LogFile, WhatIsBufferedSurvivesTheExitAndACrash) {
+  const struct {
+    const char* how;
+    bool crashes;
+    const char* lastLine;
+  } cases[] = {
+      {"exit", false, nullptr},
+      {"abort", true, "[error] log: the game stopped on signal 6 (abort)"},
+      {"segv", true, "[error] log: the game stopped on signal 11 (segmentation fault)"},
+  };
+  for (const auto& c : cases) {
+    const auto file = dir_ / (std::string(c.how) + ".log");
+    const std::string command = std::string("'") + ROPEWRAP_LOG_CHILD + "' '" + file.string() +
+                                "' " + c.how + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, !c.crashes) << c.how;
+    const std::string text = ReadText(file);
+    EXPECT_THAT(text, HasSubstr("[info] child line 1\n")) << c.how;
+    EXPECT_THAT(text, HasSubstr("[info] child line 2\n")) << c.how;
+    if (c.lastLine) {
+      EXPECT_THAT(text, HasSubstr(c.lastLine)) << c.how;
+    }
+  }
 }
 
 }  // namespace

@@ -214,6 +214,46 @@ TEST_F(ImageSprites, AMissingImageIsReportedOnceAndDrawsNothing) {
   EXPECT_NE(capture.Errors()[0].find("img/none.png"), std::string::npos);
 }
 
+// A run that draws on demand draws the frames a screenshot or a reader asks for, and only
+// those: the picture then shows that frame's state, not a stale one.
+TEST(RenderSystem, DrawOnDemandDrawsOnlyTheFramesThatAreRead) {
+  log::Capture capture;
+  RenderFixture f;
+  f.render.SetDrawOnDemand(true);
+  SpriteRenderer& sprite =
+      AddSprite(f.scene, "box", {0, 0}, Sprite::Shape(SpriteShape::Box), {1, 0, 0, 1}, {1, 1});
+  f.Frame();
+  EXPECT_EQ(f.render.DrawnFrame(), 0u);
+
+  const auto shot = std::filesystem::temp_directory_path() /
+                    ("rw_on_demand_" + std::to_string(::getpid()) + ".png");
+  f.render.ScheduleScreenshot(shot, 4);
+  f.Frame();  // frame 2: nothing reads it
+  EXPECT_EQ(f.render.DrawnFrame(), 0u);
+  f.render.RequestDrawnFrame();
+  f.Frame();  // frame 3: asked for once
+  EXPECT_EQ(f.render.DrawnFrame(), 3u);
+  EXPECT_EQ(f.PixelAtWorld({0, 0}), kRed);
+  sprite.SetColor({0, 0, 1, 1});
+  f.Frame();  // frame 4: the screenshot's
+  EXPECT_EQ(f.render.DrawnFrame(), 4u);
+  EXPECT_EQ(f.PixelAtWorld({0, 0}), kBlue);
+  std::string error;
+  auto saved = LoadPng(shot, error);
+  ASSERT_TRUE(saved) << error;
+  std::filesystem::remove(shot);
+  EXPECT_EQ(f.render.SavedScreenshots(), 1);
+  f.Frame();
+  EXPECT_EQ(f.render.DrawnFrame(), 4u);
+
+  f.render.RequestScreenshot(shot);  // between frames: the next frame is drawn and saved
+  f.Frame();
+  EXPECT_EQ(f.render.DrawnFrame(), 6u);
+  EXPECT_EQ(f.render.SavedScreenshots(), 2);
+  EXPECT_TRUE(capture.Errors().empty());
+  std::filesystem::remove(shot);
+}
+
 TEST(SaveFrame, FailsClearlyWithoutAPicture) {
   std::string error;
   EXPECT_FALSE(SavePng("/tmp/never.png", Bitmap(), error));

@@ -28,7 +28,7 @@ void EventLog::Append(std::string_view fields) {
   }
   // One message per run of failures, not one per event.
   if (!ok && !failing_) log::Error("events: cannot write to " + path_.string());
-  if (ok && failing_) log::Info("events: writing to " + path_.string() + " again");
+  if (ok && failing_) log::Lifecycle("events: writing to " + path_.string() + " again");
   failing_ = !ok;
 }
 

@@ -120,7 +120,7 @@ void LocalAdMediation::InitializeSdk() {
     if (initializing_) return;
     initializing_ = true;
     if (settings_.neverReady) {
-      log::Info("ads: the local mediation service is set never to become ready");
+      log::Lifecycle("ads: the local mediation service is set never to become ready");
       return;
     }
     delay = settings_.initDelay;

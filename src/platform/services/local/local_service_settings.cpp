@@ -261,7 +261,7 @@ LocalServiceSettings LoadLocalServiceSettings(const std::filesystem::path& path)
                "; running on the default settings");
     return LocalServiceSettings{};
   }
-  log::Info("services: settings from " + path.string());
+  log::Lifecycle("services: settings from " + path.string());
   return settings;
 }
 

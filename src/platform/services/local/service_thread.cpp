@@ -35,9 +35,14 @@ void ServiceThread::PostAfter(double delaySeconds, std::function<void()> work) {
 }
 
 void ServiceThread::Wake() {
-  // Taking the lock orders the clock's new value before the thread's next test.
-  { std::lock_guard lock(mutex_); }
-  wake_.notify_all();
+  // Taking the lock orders the clock's new value before the thread's next test. The thread
+  // is woken only for work it may run now: a wake-up per frame costs more than the frame.
+  bool due = false;
+  {
+    std::lock_guard lock(mutex_);
+    due = MayRunLocked() && HasDueLocked();
+  }
+  if (due) wake_.notify_all();
 }
 
 bool ServiceThread::HasDueLocked() const {
@@ -54,6 +59,8 @@ void ServiceThread::SetLockstep(bool lockstep) {
 
 bool ServiceThread::DrainDue() {
   std::unique_lock lock(mutex_);
+  // Nothing due and nothing running: the thread has nothing to do, so it is left asleep.
+  if (!running_ && !HasDueLocked()) return false;
   const uint64_t before = finished_;
   draining_ = true;
   wake_.notify_all();

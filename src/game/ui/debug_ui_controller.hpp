@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/scene/component.hpp"
+
+namespace rw::game {
+
+class InGameUIView;
+class StageManager;
+
+// Connects the HUD's debug panel to the stage now played.
+class DebugUIController : public ComponentOf<DebugUIController> {
+ public:
+  static constexpr std::string_view kTypeName = "DebugUIController";
+  void VisitFields(FieldVisitor& v) override;
+
+  void Initialize(StageManager* stageManager, int debugStageSelectMaxLv);
+  void DebugSetRopeAngle(float angle);
+  void DebugGotoStage(int stageLv);
+  void DebugSetRopeBreakWaitCount(float countf);
+  void DebugSetVibrationAmp(float amplitude);
+  void DebugIntAdsTimer(float timer, float remoteConfigTime);
+
+  Ref<InGameUIView> _inGameUIView;
+
+ private:
+  Ref<StageManager> _stageManager;
+};
+
+}  // namespace rw::game

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/ui/button_kind.hpp"
+#include "platform/render/text_mesh.hpp"
+#include "platform/scene/component.hpp"
+
+namespace rw::game {
+
+class SpriteUIButton;
+class StageManager;
+class StageSettingManager;
+
+// The success panel of a stage: replay, stage list and next, with the stage's caption.
+class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIButtonPush {
+ public:
+  static constexpr std::string_view kTypeName = "SuccessUIController";
+  void VisitFields(FieldVisitor& v) override;
+
+  void Initialize(StageManager* stageManager, StageSettingManager* stageSettingManager);
+  void SetActiveFrame(bool enable);
+  void Push2dButton(ButtonKind kind) override;
+
+  ObjectRef _frame;
+  Ref<SpriteUIButton> _replayButton;
+  Ref<SpriteUIButton> _dispListButton;
+  Ref<SpriteUIButton> _nextStageButton;
+  Ref<TextMesh> _successText;
+
+ private:
+  Ref<StageManager> _stageManager;
+};
+
+}  // namespace rw::game

@@ -1,0 +1,93 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/log/log.hpp"
+#include "platform/render/image_cache.hpp"
+
+#ifndef ROPEWRAP_SOURCE_DIR
+#define ROPEWRAP_SOURCE_DIR "."
+#endif
+
+namespace rw {
+namespace {
+
+const std::filesystem::path kAssets = ROPEWRAP_SOURCE_DIR "/assets";
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& dir,
+                                              const std::string& extension) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().extension() == extension)
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every colour of the art is a palette name, so the palette file alone decides the colours.
+TEST(Art, EveryColourInTheArtIsAPaletteName) {
+  const std::regex hex("#[0-9a-fA-F]{3,8}\\b");
+  const std::regex function("\\b(rgba?|hsla?)\\s*\\(");
+  // Colour attributes and style declarations with their values.
+  const std::regex paint(
+      "\\b(fill|stroke|stop-color|flood-color|lighting-color|color)\\s*(=\\s*[\"']|:\\s*)([^\"';]*"
+      ")");
+  const std::regex allowed("\\s*(none|var\\(--[a-z]+\\)|url\\(#[\\w-]+\\))\\s*");
+  const auto svgs = FilesUnder(kAssets / "art", ".svg");
+  ASSERT_FALSE(svgs.empty());
+  for (const auto& file : svgs) {
+    const std::string text = ReadText(file);
+    std::smatch m;
+    // url(#id) names an element, not a colour.
+    const std::string withoutUrls = std::regex_replace(text, std::regex("url\\(#[\\w-]+\\)"), "");
+    EXPECT_FALSE(std::regex_search(withoutUrls, m, hex))
+        << file.filename() << " holds the colour " << m.str();
+    EXPECT_FALSE(std::regex_search(text, m, function))
+        << file.filename() << " holds a colour function " << m.str();
+    for (std::sregex_iterator it(text.begin(), text.end(), paint), end; it != end; ++it) {
+      // Width, opacity and rule attributes share the prefix; only colours are checked.
+      const std::string value = (*it)[3].str();
+      if ((*it)[1] == "fill" && it->str().find("fill-") != std::string::npos) continue;
+      EXPECT_TRUE(std::regex_match(value, allowed))
+          << file.filename() << ": " << it->str() << " is not a palette name";
+    }
+  }
+}
+
+TEST(Art, EverySvgDrawsThroughTheImageCacheWithoutAnError) {
+  log::Capture capture;
+  ImageCache images(kAssets);
+  for (const auto& file : FilesUnder(kAssets / "art", ".svg")) {
+    const std::string relative = std::filesystem::relative(file, kAssets).string();
+    BitmapPtr bitmap = images.GetSized(relative, 64, 64);
+    ASSERT_TRUE(bitmap) << relative;
+    bool drawn = false;
+    for (size_t i = 3; i < bitmap->rgba.size() && !drawn; i += 4) drawn = bitmap->rgba[i] > 0;
+    EXPECT_TRUE(drawn) << relative << " draws nothing";
+  }
+  EXPECT_THAT(capture.Errors(), ::testing::IsEmpty());
+}
+
+TEST(Art, EveryPictureTheScenesNameExists) {
+  const std::regex image("\"image\"\\s*:\\s*\"([^\"]+)\"");
+  for (const auto& file : FilesUnder(kAssets, ".json")) {
+    const std::string text = ReadText(file);
+    for (std::sregex_iterator it(text.begin(), text.end(), image), end; it != end; ++it)
+      EXPECT_TRUE(std::filesystem::is_regular_file(kAssets / (*it)[1].str()))
+          << file.filename() << " names the missing picture " << (*it)[1];
+  }
+}
+
+}  // namespace
+}  // namespace rw

@@ -1,0 +1,50 @@
+// The game binary's terminal: lifecycle lines and errors by default, every line with
+// --verbose; the log file keeps every line either way.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace rw {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+TEST(TerminalRun, ShowsDiagnosticLinesOnlyWhenVerboseWhileTheFileKeepsThemAll) {
+  test::TempDir dir;
+  // A short drag on the test stage logs the hand mark's lines every frame.
+  std::ofstream(dir / "drag.script") << "down 0 -3\ndrag -2 -2 0.2\nup\nquit\n";
+  for (const bool verbose : {false, true}) {
+    const auto data = dir / (verbose ? "verbose" : "quiet");
+    const std::string command = std::string("cd '") + dir.Path().string() + "' && '" +
+                                ROPEWRAP_BINARY + "' --headless --script drag.script --assets '" +
+                                ROPEWRAP_SOURCE_DIR + "/assets' --data-dir '" + data.string() +
+                                "'" + (verbose ? " --verbose" : "") + " > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string terminal = ReadText(dir / "out.txt");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
+    EXPECT_THAT(terminal, HasSubstr("[info] ropewrap: data directory"));
+    EXPECT_THAT(terminal, HasSubstr("[info] headless: ran "));
+    if (verbose)
+      EXPECT_THAT(terminal, HasSubstr("[info] IsAllInTheCollider = "));
+    else
+      EXPECT_THAT(terminal, Not(HasSubstr("IsAllInTheCollider")));
+    EXPECT_THAT(ReadText(data / "ropewrap.log"), HasSubstr(" [info] IsAllInTheCollider = "));
+  }
+}
+
+}  // namespace
+}  // namespace rw

@@ -1,0 +1,87 @@
+#include "platform/render/image_cache.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/log/log.hpp"
+#include "support/temp_dir.hpp"
+
+namespace rw {
+namespace {
+
+// An assets folder with a two-colour palette and one SVG: the left half rope, the right sky.
+struct SvgArt : ::testing::Test {
+  SvgArt() {
+    std::ofstream(dir / "palette.json")
+        << R"({"colours": [{"name": "rope", "hex": "#ff0000"}, {"name": "sky", "hex": "#0000ff"}]})";
+    Write("halves.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"
+        viewBox="0 0 100 100" preserveAspectRatio="none">
+        <rect x="0" y="0" width="50" height="100" fill="var(--rope)"/>
+        <rect x="50" y="0" width="50" height="100" style="fill:var(--sky)"/></svg>)svg");
+  }
+  void Write(const char* name, const char* text) { std::ofstream(dir / name) << text; }
+  test::TempDir dir;
+  log::Capture capture;
+  ImageCache images{dir.Path()};
+};
+
+TEST_F(SvgArt, IsDrawnAtTheShownSizeWithThePaletteColours) {
+  BitmapPtr wide = images.GetSized("halves.svg", 200, 50);
+  ASSERT_TRUE(wide) << ::testing::PrintToString(capture.Errors());
+  EXPECT_EQ(wide->width, ImageCache::SizeStep(200));
+  EXPECT_EQ(wide->height, ImageCache::SizeStep(50));
+  const uint8_t* left = wide->Pixel(wide->width / 4, wide->height / 2);
+  const uint8_t* right = wide->Pixel(wide->width * 3 / 4, wide->height / 2);
+  EXPECT_THAT(std::vector<int>(left, left + 4), ::testing::ElementsAre(255, 0, 0, 255));
+  EXPECT_THAT(std::vector<int>(right, right + 4), ::testing::ElementsAre(0, 0, 255, 255));
+  // Its own size when no size is asked for.
+  BitmapPtr own = images.Get("halves.svg");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->width, 10);
+}
+
+TEST_F(SvgArt, SizesWithinOneStepShareAPictureAndOldSizesAreForgotten) {
+  BitmapPtr first = images.GetSized("halves.svg", 100, 100);
+  EXPECT_EQ(images.GetSized("halves.svg", 99.5f, 100), first);
+  // A zooming camera asks for many sizes; only the latest few are kept.
+  for (int i = 1; i <= static_cast<int>(ImageCache::kSizesPerImage); ++i)
+    images.GetSized("halves.svg", 100.0f + 20.0f * static_cast<float>(i), 100);
+  EXPECT_NE(images.GetSized("halves.svg", 100, 100), first);
+  EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST_F(SvgArt, ASizeStepIsAtMostAboutFivePercentAndCapped) {
+  for (float px : {1.0f, 7.3f, 40.0f, 96.0f, 333.3f, 1000.0f}) {
+    EXPECT_GE(static_cast<float>(ImageCache::SizeStep(px)), px);
+    EXPECT_LE(static_cast<float>(ImageCache::SizeStep(px)), px * 1.05f + 1);
+  }
+  EXPECT_EQ(ImageCache::SizeStep(0), 1);
+  EXPECT_EQ(ImageCache::SizeStep(1e6f), ImageCache::kMaxSide);
+}
+
+TEST_F(SvgArt, AnUnknownColourOrAMissingFileIsOneErrorLineEach) {
+  Write("stray.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">
+        <rect width="4" height="4" fill="var(--gold)"/></svg>)svg");
+  EXPECT_FALSE(images.GetSized("stray.svg", 10, 10));
+  EXPECT_FALSE(images.GetSized("stray.svg", 20, 20));
+  EXPECT_FALSE(images.GetSized("missing.svg", 10, 10));
+  EXPECT_THAT(
+      capture.Errors(),
+      ::testing::ElementsAre("render: cannot load the image 'stray.svg' (" +
+                                 (dir / "stray.svg").string() + "): no palette colour named 'gold'",
+                             "render: cannot load the image 'missing.svg' (" +
+                                 (dir / "missing.svg").string() + "): cannot be read"));
+}
+
+TEST(SvgRootSize, ReplacesTheRootsOwnSizeOnly) {
+  EXPECT_EQ(
+      ImageCache::WithRootSize(
+          R"svg(<?xml version="1.0"?><svg width='10' viewBox="0 0 5 5" height="20"><rect width="5"/></svg>)svg",
+          30, 40),
+      R"svg(<?xml version="1.0"?><svg viewBox="0 0 5 5" width="30" height="40"><rect width="5"/></svg>)svg");
+}
+
+}  // namespace
+}  // namespace rw
