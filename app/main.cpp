@@ -13,6 +13,7 @@
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
+#include "platform/host/data_dir_sync.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/physics_debug_source.hpp"
@@ -210,7 +211,8 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   // Drawing reads what the frame's logic left; the store writes what every system changed.
   loop.AddSystem(render);
-  loop.AddSystem(store);
+  rw::DataDirSync storeSync(store);
+  loop.AddSystem(storeSync);
   long ran = 0;
   if (window) {
     // A script that ran to its end leaves the window open; quit or a failure closes it.

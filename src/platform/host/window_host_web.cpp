@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/host/running_loop.hpp"
 #include "platform/host/window_host.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/sdl_window.hpp"
@@ -29,8 +30,7 @@ void RunFrame(void* arg) {
   }
   m.loop->Step(m.step);
   ++m.ran;
-  if ((m.frames >= 0 && m.ran >= m.frames) || (m.quit && m.quit()) ||
-      m.window->CloseRequested()) {
+  if ((m.frames >= 0 && m.ran >= m.frames) || (m.quit && m.quit()) || m.window->CloseRequested()) {
     emscripten_cancel_main_loop();
     return;
   }
@@ -39,7 +39,13 @@ void RunFrame(void* arg) {
   m.last = now;
 }
 
+FrameLoop* running = nullptr;
+
 }  // namespace
+
+FrameLoop* RunningLoop() {
+  return running;
+}
 
 WindowHost::WindowHost(FrameLoop& loop, SdlWindow& window, RenderSystem* render)
     : loop_(loop), window_(window), render_(render) {}
@@ -48,6 +54,7 @@ long WindowHost::Run(long frames, const std::function<bool()>& quit) {
   // Lives as long as the page: the browser calls back after Run has left main.
   static MainLoop state{&loop_, &window_, frames, quit};
   state.last = emscripten_get_now();
+  running = &loop_;
   // The caller's frame stays on the stack: simulating the endless loop never unwinds it.
   emscripten_set_main_loop_arg(RunFrame, &state, 0, 1);
   return state.ran;
