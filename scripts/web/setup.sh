@@ -9,9 +9,12 @@ deps="$here/build/web-deps"
 . "$here/scripts/web/versions.sh"
 
 need=()
-for pkg in emscripten chromium dpkg-dev python3; do
+# tcl generates SQLite's single-file source; fonts-quicksand is the typeface the page packs.
+for pkg in emscripten chromium dpkg-dev python3 tcl fonts-quicksand nlohmann-json3-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
 done
+# Any node with npm will do (Debian's, or one installed some other way).
+command -v npm >/dev/null || need+=(npm)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "web setup: missing Debian packages. Run this, then try again:"
@@ -53,7 +56,9 @@ for name in "${!WEB_DEP_VERSIONS[@]}"; do
   echo "web setup: fetching the Debian source of $name $version"
   rm -rf "${deps:?}/src/$name"
   mkdir -p "$deps/src/$name"
-  (cd "$deps/src/$name" && apt-get source -qq --only-source "$name=$version" >/dev/null)
+  # As root apt fetches as its own user, who cannot write here; fetching as root is fine.
+  (cd "$deps/src/$name" &&
+    apt-get source -qq -o APT::Sandbox::User=root --only-source "$name=$version" >/dev/null)
   touch "$stamp"
 done
 
