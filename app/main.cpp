@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
   scene.SetSystem(&ui);
 
   rw::InputSystem input;
+  input.SetScreenSize(screen.Size());  // headless runs too: touches are clamped to the view
   scene.SetSystem<rw::InputSystem>(&input);
   if (window) {
     window->AddEventListener([&](const SDL_Event& event) {

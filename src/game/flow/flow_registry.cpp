@@ -6,8 +6,9 @@
 
 namespace rw::game {
 void RegisterFlowComponents(ComponentRegistry& registry) {
-  registry.Register<GameManager>();
-  registry.Register<StageManager>();
-  registry.Register<StageSettingManager>();
+  // Each manager is looked up as the one on its object.
+  registry.Register<GameManager>(ComponentRegistry::PerObject::One);
+  registry.Register<StageManager>(ComponentRegistry::PerObject::One);
+  registry.Register<StageSettingManager>(ComponentRegistry::PerObject::One);
 }
 }  // namespace rw::game

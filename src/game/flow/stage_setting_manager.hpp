@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/camera.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/scene/component.hpp"
 
@@ -18,7 +19,9 @@ class StageSettingManager : public ComponentOf<StageSettingManager> {
     v.Field("_changeImageWhenReachTheGoal", _changeImageWhenReachTheGoal);
     v.Field("_afterGoalImage", _afterGoalImage);
     v.Field("_zoomCameraSizeMin", _zoomCameraSizeMin);
+    v.Range("_zoomCameraSizeMin", _zoomCameraSizeMin, Camera::kMinSize, Camera::kMaxSize);
     v.Field("_zoomCameraSizeMax", _zoomCameraSizeMax);
+    v.Range("_zoomCameraSizeMax", _zoomCameraSizeMax, Camera::kMinSize, Camera::kMaxSize);
     v.Field("_zoomSpeed", _zoomSpeed);
     v.Field("_ropeNormalColor", _ropeNormalColor);
     v.Field("_ropeGoalColor", _ropeGoalColor);

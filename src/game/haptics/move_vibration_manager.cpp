@@ -39,17 +39,20 @@ void MoveVibrationManager::VibrationIfNotInAction(float vecLength) {
 }
 
 void MoveVibrationManager::ThroughPin() {
-  const float old = _pinWait;
   _pinWait = _pinTroughWaitMaxTime;
-  if (old <= 0)
+  // Not the old time: a countdown whose last step reached 0 still waits for its frame, and
+  // a second one beside it would halve the quiet time.
+  if (!_isCountingDown)
     GetScene().Tasks().Start(WaitVibrationAsync(), GetDestroyToken(), "WaitVibrationAsync");
 }
 
 Task<> MoveVibrationManager::WaitVibrationAsync() {
+  _isCountingDown = true;
   while (_pinWait > 0) {
     _pinWait -= GetScene().DeltaTime();
     co_await NextFrame();
   }
+  _isCountingDown = false;
 }
 
 void MoveVibrationManager::VibrationIfGoalImgChanged() {

@@ -37,6 +37,7 @@ class MoveVibrationManager : public ComponentOf<MoveVibrationManager> {
   void Vibration(int milliseconds);
   float _waitLength = 0;
   float _pinWait = 0;
+  bool _isCountingDown = false;
 };
 
 }  // namespace rw::game

@@ -68,6 +68,14 @@ void LineCollision::Update() {
   }
 }
 
+void LineCollision::OnDestroy() {
+  // The copies are top-level objects, not children of the stage: whatever ends the stage,
+  // they go with this component instead of outliving it.
+  for (const Ref<PolygonCollider2D>& collider : _collider2Ds)
+    if (collider) GetScene().Destroy(collider->ObjectHandle());
+  _collider2Ds.clear();
+}
+
 Task<> LineCollision::InitializePolygonCollider2D(Ref<PolygonCollider2D> col2d) {
   if (!col2d) co_return;
   // Kept disabled for one frame so its path is set before it takes part in contacts.

@@ -18,6 +18,7 @@ class LineCollision : public ComponentOf<LineCollision> {
   void VisitFields(FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   Task<> DeleteAllCollision();
   Task<> InitializePolygonCollider2D(Ref<PolygonCollider2D> col2d);

@@ -11,7 +11,8 @@ class RenderSystem;
 
 // Runs frames in the desktop window: one frame per display refresh (vsync, or paced to
 // 60 per second without it), each with the real time since the last as its step, so the
-// fixed physics steps run inside a variable frame. F3 toggles the debug overlay.
+// fixed physics steps run inside a variable frame. F3 toggles the debug overlay. The window's
+// focus and minimise notices reach the scene's AppLifecycle as background and foreground.
 class WindowHost {
  public:
   static constexpr float kMaxStep = 0.1f;  // a stalled frame does not make a huge jump

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -80,6 +81,14 @@ std::string ParseArguments(const CommandForm& form, std::string_view rest, Scrip
       return std::string(form.word) + " needs " +
              (form.kind == Kind::Tap ? "the name of a scene object " : "a file name ") + usage;
     cmd.text = std::string(rest);
+    // The picture is always written as PNG; another ending would mislabel the file.
+    if (form.kind == Kind::Screenshot) {
+      std::string ending = cmd.text.size() >= 4 ? cmd.text.substr(cmd.text.size() - 4) : "";
+      std::transform(ending.begin(), ending.end(), ending.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (ending != ".png" || cmd.text.size() == 4)
+        return "screenshot needs a file name ending in .png, not '" + cmd.text + "'";
+    }
     return {};
   }
   const std::vector<std::string_view> args = Words(rest);

@@ -1,6 +1,7 @@
 #include "platform/input/input_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace rw {
@@ -53,8 +54,17 @@ InputSystem::Finger* InputSystem::FindFinger(int64_t fingerId) {
   return it == fingers_.end() ? nullptr : &*it;
 }
 
-InputSystem::Outcome InputSystem::ApplyTouch(const Event& event) {
-  Finger* finger = FindFinger(event.fingerId);
+Vec2 InputSystem::IntoView(Vec2 p, Vec2 last) const {
+  auto axis = [](float v, float last, float size) {
+    return std::clamp(std::isnan(v) ? last : v, 0.0f, size);
+  };
+  return {axis(p.x, last.x, screenSize_.x), axis(p.y, last.y, screenSize_.y)};
+}
+
+InputSystem::Outcome InputSystem::ApplyTouch(const Event& rawEvent) {
+  Finger* finger = FindFinger(rawEvent.fingerId);
+  Event event = rawEvent;
+  event.position = IntoView(event.position, finger ? finger->touch.position : screenSize_ * 0.5f);
   const bool held = finger && !Released(finger->touch);
   switch (event.kind) {
     case Kind::Down:
@@ -89,7 +99,9 @@ InputSystem::Outcome InputSystem::ApplyTouch(const Event& event) {
   return Outcome::Dropped;
 }
 
-InputSystem::Outcome InputSystem::ApplyMouse(const Event& event) {
+InputSystem::Outcome InputSystem::ApplyMouse(const Event& rawEvent) {
+  Event event = rawEvent;
+  event.position = IntoView(event.position, mouse_.position);
   switch (event.kind) {
     case Kind::Down:
       if (!mouse_.leftHeld) {

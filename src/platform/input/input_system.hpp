@@ -94,6 +94,9 @@ class InputSystem : public FrameSystem {
     bool edgeThisFrame = false;  // pressed or released this frame
   };
 
+  // Into the view: touches outside it (or not finite) would carry the hand out of any
+  // finite place. A coordinate that is not a number keeps `last`.
+  Vec2 IntoView(Vec2 p, Vec2 last) const;
   Outcome ApplyTouch(const Event& event);
   Outcome ApplyMouse(const Event& event);
   Finger* FindFinger(int64_t fingerId);

@@ -3,6 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_document.hpp"
+
 namespace rw {
 
 struct JsonReader::Document {
@@ -10,10 +12,9 @@ struct JsonReader::Document {
 };
 
 JsonReader::JsonReader(std::string_view text) : doc_(std::make_unique<Document>()) {
-  try {
-    doc_->json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    Fail(e.what());
+  std::string error;
+  if (!ParseJson(text, doc_->json, error)) {
+    Fail(std::move(error));
     return;
   }
   if (!doc_->json.is_object()) Fail("the text is not a JSON object");

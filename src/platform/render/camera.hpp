@@ -15,9 +15,13 @@ class Camera : public ComponentOf<Camera> {
  public:
   static constexpr std::string_view kTypeName = "Camera";
   static constexpr std::string_view kMainCameraTag = "MainCamera";
+  // Half the view's height, world units: a view must show something and stay finite.
+  static constexpr float kMinSize = 0.01f;
+  static constexpr float kMaxSize = 10000;
 
   void VisitFields(FieldVisitor& v) override {
     v.Field("_orthographicSize", _orthographicSize);
+    v.Range("_orthographicSize", _orthographicSize, kMinSize, kMaxSize);
     v.Field("_backgroundColor", _backgroundColor);
   }
 

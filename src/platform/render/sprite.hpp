@@ -29,6 +29,8 @@ struct Sprite {
     v.Field("shape", shape, kShapeNames);
     v.Field("image", image);
     v.Field("sides", sides);
+    // More corners than pixels on a curve buy nothing and cost memory per frame.
+    v.Range("sides", sides, 3, 1000);
     v.Field("cornerRadius", cornerRadius);
     v.Field("innerRadius", innerRadius);
   }

@@ -75,6 +75,9 @@ class FieldVisitor {
   virtual void List(std::string_view name, ListField& list) = 0;
   virtual void Struct(std::string_view name, StructField& record) = 0;
   virtual void Optional(std::string_view name, OptionalField& field) = 0;
+  // The authored range of the field just visited, called after it: loaders refuse a value
+  // outside [min, max]; other visitors ignore it.
+  virtual void Range(std::string_view /*name*/, double /*value*/, double /*min*/, double /*max*/) {}
 
   template <class T>
   void Field(std::string_view name, std::optional<T>& value) {

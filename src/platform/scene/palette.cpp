@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json/json_document.hpp"
+
 namespace rw {
 
 std::optional<ColorRgba> ParseHexColour(std::string_view s) {
@@ -18,11 +20,17 @@ std::optional<ColorRgba> ParseHexColour(std::string_view s) {
 
 std::optional<Palette> Palette::Parse(std::string_view text, std::string& error) {
   using Json = nlohmann::json;
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  Json json;
+  if (!ParseJson(text, json, error)) return std::nullopt;
+  if (!json.is_object()) {
     error = "not a JSON object";
     return std::nullopt;
   }
+  // value() throws on a value of another type; a palette file is authored and may be wrong.
+  auto member = [](const Json& c, const char* key) {
+    const auto it = c.find(key);
+    return it != c.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
   const auto colours = json.find("colours");
   if (colours == json.end() || !colours->is_array() || colours->empty()) {
     error = "'colours' must be a list of {\"name\", \"hex\", \"for\"}";
@@ -35,8 +43,8 @@ std::optional<Palette> Palette::Parse(std::string_view text, std::string& error)
   }
   Palette palette;
   for (const Json& c : *colours) {
-    const std::string name = c.is_object() ? c.value("name", "") : "";
-    const std::string hex = c.is_object() ? c.value("hex", "") : "";
+    const std::string name = c.is_object() ? member(c, "name") : "";
+    const std::string hex = c.is_object() ? member(c, "hex") : "";
     const auto colour = ParseHexColour(hex);
     if (name.empty() || name[0] == '#' || hex.size() != 7 || !colour) {
       error = "colour " + c.dump() + " needs a name and a hex \"#rrggbb\"";
@@ -46,9 +54,13 @@ std::optional<Palette> Palette::Parse(std::string_view text, std::string& error)
       error = "the colour '" + name + "' is named twice";
       return std::nullopt;
     }
-    palette.entries_.push_back({name, hex, *colour, c.value("for", "")});
+    palette.entries_.push_back({name, hex, *colour, member(c, "for")});
   }
   if (const auto apart = json.find("apart"); apart != json.end()) {
+    if (!apart->is_array()) {
+      error = "'apart' must be a list of colour name pairs";
+      return std::nullopt;
+    }
     for (const Json& pair : *apart) {
       if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string() ||
           !palette.Find(pair[0].get<std::string>()) || !palette.Find(pair[1].get<std::string>())) {

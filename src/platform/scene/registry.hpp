@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +16,24 @@ namespace rw {
 // component's fields are bound through its own VisitFields.
 class ComponentRegistry {
  public:
+  enum class PerObject { Many, One };
+
   template <class T>
-  void Register() {
+  void Register(PerObject perObject = PerObject::Many) {
     factories_[std::string(T::kTypeName)] = [] { return std::make_unique<T>(); };
+    if (perObject == PerObject::One) onePerObject_.insert(std::string(T::kTypeName));
   }
   std::unique_ptr<Component> Create(std::string_view typeName) const;
   bool Has(std::string_view typeName) const;
+  // Scene files may give an object at most one component of such a type.
+  bool OnePerObject(std::string_view typeName) const {
+    return onePerObject_.find(typeName) != onePerObject_.end();
+  }
   std::vector<std::string> TypeNames() const;
 
  private:
   std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> factories_;
+  std::set<std::string, std::less<>> onePerObject_;
 };
 
 }  // namespace rw

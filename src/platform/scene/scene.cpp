@@ -134,10 +134,18 @@ Vec3 SceneObject::Position() const {
 void SceneObject::SetPosition(Vec3 p) {
   const SceneObject* parent = ParentPtr();
   if (!parent) {
-    localPosition_ = p;
+    SetLocalPosition(p);
     return;
   }
-  localPosition_ = Vec3(parent->WorldToLocal().Apply(p.XY()), p.z - ChainZ(parent));
+  // Through the parent's inverse: a parent scaled to 0 gives no finite place either.
+  SetLocalPosition(Vec3(parent->WorldToLocal().Apply(p.XY()), p.z - ChainZ(parent)));
+}
+
+void SceneObject::RefuseNonFinite(const char* what) {
+  if (nonFiniteReported_) return;
+  nonFiniteReported_ = true;
+  log::Error("scene: a " + std::string(what) + " that is not a finite number was refused for '" +
+             Path() + "'; it keeps its last finite one");
 }
 
 Vec3 SceneObject::EulerAngles() const {
@@ -148,7 +156,7 @@ Vec3 SceneObject::EulerAngles() const {
 
 void SceneObject::SetEulerAngles(Vec3 e) {
   const SceneObject* parent = ParentPtr();
-  localEuler_ = parent ? e - parent->EulerAngles() : e;
+  SetLocalEulerAngles(parent ? e - parent->EulerAngles() : e);
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -197,8 +205,8 @@ void SceneObject::SetParent(ObjectRef parentRef, bool keepWorld) {
     SetEulerAngles(worldEuler);
     Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1, 1, 1);
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    localScale_ = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                   div(worldScale.z, parentScale.z)};
+    SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                   div(worldScale.z, parentScale.z)});
   }
   if (!isTemplate_) RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
 }

@@ -1,5 +1,7 @@
 #include "platform/scene/scene_file.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/json/json_document.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/palette.hpp"
 #include "platform/scene/scene.hpp"
@@ -43,6 +46,30 @@ std::string Describe(const Json& v) {
   }
 }
 
+// What a frame can draw and a float can hold: world units, pixels, seconds, degrees.
+constexpr double kNumberLimit = 1e6;
+
+std::string NumberText(double d) {
+  if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+  std::ostringstream text;
+  text << d;
+  return text.str();
+}
+
+bool InLimit(const Json& v) {
+  const double d = v.get<double>();
+  return d >= -kNumberLimit && d <= kNumberLimit;
+}
+
+// Added to a complaint about numbers when what is wrong is their size.
+std::string LimitNote(const Json& v) {
+  bool beyond = false;
+  if (v.is_array())
+    for (const Json& e : v) beyond = beyond || (e.is_number() && !InLimit(e));
+  if (v.is_number()) beyond = !InLimit(v);
+  return beyond ? " within -" + NumberText(kNumberLimit) + ".." + NumberText(kNumberLimit) : "";
+}
+
 const std::set<std::string, std::less<>> kObjectKeys = {
     "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
@@ -76,7 +103,7 @@ class SceneFileBuilder {
     throw LoadError{msg + what};
   }
 
-  void BuildObject(const Json& json, SceneObject* parent, const std::string& parentPath);
+  void BuildObject(const Json& json, SceneObject* parent, const std::string& parentPath, int depth);
   ColorRgba PaletteColour(const std::string& objectPath, const std::string& field,
                           const std::string& name);
   static Vec3 ReadVec3(const Json& v, bool& ok, float defaultZ);
@@ -120,10 +147,16 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
                       std::numeric_limits<int64_t>::max());
   }
   void Field(std::string_view name, float& value) override {
-    if (auto* v = Take(name)) value = Expect(name, *v, v->is_number(), "a number").get<float>();
+    if (auto* v = Take(name)) value = static_cast<float>(Number(name, *v));
   }
   void Field(std::string_view name, double& value) override {
-    if (auto* v = Take(name)) value = Expect(name, *v, v->is_number(), "a number").get<double>();
+    if (auto* v = Take(name)) value = Number(name, *v);
+  }
+  void Range(std::string_view name, double value, double min, double max) override {
+    if (value >= min && value <= max) return;
+    builder_.Fail(objectPath_, FullName(name),
+                  "must be between " + NumberText(min) + " and " + NumberText(max) + ", got " +
+                      NumberText(value));
   }
   void Field(std::string_view name, std::string& value) override {
     if (auto* v = Take(name)) value = Expect(name, *v, v->is_string(), "a text").get<std::string>();
@@ -132,7 +165,8 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
     if (auto* v = Take(name)) {
       bool ok = false;
       const Vec3 p = ReadVec3(*v, ok, 0);
-      if (!ok || (v->is_array() && v->size() != 2)) Wrong(name, *v, "a list of 2 numbers");
+      if (!ok || (v->is_array() && v->size() != 2))
+        Wrong(name, *v, "a list of 2 numbers" + LimitNote(*v));
       value = p.XY();
     }
   }
@@ -140,7 +174,7 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
     if (auto* v = Take(name)) {
       bool ok = false;
       value = ReadVec3(*v, ok, 0);
-      if (!ok) Wrong(name, *v, "a list of 2 or 3 numbers");
+      if (!ok) Wrong(name, *v, "a list of 2 or 3 numbers" + LimitNote(*v));
     }
   }
   void Field(std::string_view name, ColorRgba& value) override {
@@ -236,6 +270,11 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
     return v;
   }
 
+  double Number(std::string_view name, const Json& v) {
+    if (!v.is_number() || !InLimit(v)) Wrong(name, v, "a number" + LimitNote(v));
+    return v.get<double>();
+  }
+
   int64_t Integer(std::string_view name, const Json& v, int64_t lo, int64_t hi) {
     if (v.is_number_integer()) {
       if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
@@ -245,10 +284,12 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
       return n;
     }
     if (v.is_number_float()) {
+      // Range first: casting a double beyond int64 is undefined.
       const double d = v.get<double>();
-      if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= static_cast<double>(lo) &&
-          d <= static_cast<double>(hi))
-        return static_cast<int64_t>(d);
+      if (std::trunc(d) == d && d >= static_cast<double>(lo) && d < std::ldexp(1.0, 63)) {
+        const int64_t n = static_cast<int64_t>(d);
+        if (n <= hi) return n;
+      }
     }
     Wrong(name, v, "a whole number");
   }
@@ -257,7 +298,8 @@ class SceneFileBuilder::FieldReader : public FieldVisitor {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
       float c[4] = {1, 1, 1, 1};
       for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) Wrong(name, v, "[r, g, b] or [r, g, b, a] numbers in 0..1");
+        if (!v[i].is_number() || !InLimit(v[i]))
+          Wrong(name, v, "[r, g, b] or [r, g, b, a] numbers in 0..1");
         c[i] = v[i].get<float>();
       }
       return {c[0], c[1], c[2], c[3]};
@@ -299,14 +341,17 @@ Vec3 SceneFileBuilder::ReadVec3(const Json& v, bool& ok, float defaultZ) {
   ok = false;
   if (!v.is_array() || v.size() < 2 || v.size() > 3) return {};
   for (auto& e : v)
-    if (!e.is_number()) return {};
+    if (!e.is_number() || !InLimit(e)) return {};
   ok = true;
   return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : defaultZ};
 }
 
 void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
-                                   const std::string& parentPath) {
+                                   const std::string& parentPath, int depth) {
   if (!json.is_object()) Fail(parentPath, "", "expected an object, got " + Describe(json));
+  if (depth > SceneLoader::kMaxObjectDepth)
+    Fail(parentPath, "children",
+         "objects nested deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
   auto nameIt = json.find("name");
   if (nameIt == json.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
     Fail(parentPath, "name", "every object needs a non-empty text name");
@@ -347,20 +392,25 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
   if (auto it = json.find("position"); it != json.end()) {
     bool ok;
     object.SetLocalPosition(ReadVec3(*it, ok, 0));
-    if (!ok) Fail(path, "position", "expected a list of 2 or 3 numbers, got " + Describe(*it));
+    if (!ok)
+      Fail(path, "position",
+           "expected a list of 2 or 3 numbers" + LimitNote(*it) + ", got " + Describe(*it));
   }
   if (auto it = json.find("rotation"); it != json.end()) {
-    bool ok = it->is_number();
+    bool ok = it->is_number() && InLimit(*it);
     Vec3 euler = ok ? Vec3(0, 0, it->get<float>()) : ReadVec3(*it, ok, 0);
     if (!ok || (it->is_array() && it->size() != 3))
-      Fail(path, "rotation", "expected degrees about z or [x, y, z], got " + Describe(*it));
+      Fail(path, "rotation",
+           "expected degrees about z or [x, y, z]" + LimitNote(*it) + ", got " + Describe(*it));
     object.SetLocalEulerAngles(euler);
   }
   if (auto it = json.find("scale"); it != json.end()) {
-    bool ok = it->is_number();
+    bool ok = it->is_number() && InLimit(*it);
     Vec3 s = ok ? Vec3(it->get<float>(), it->get<float>(), it->get<float>()) : ReadVec3(*it, ok, 1);
     if (!ok)
-      Fail(path, "scale", "expected a number or a list of 2 or 3 numbers, got " + Describe(*it));
+      Fail(path, "scale",
+           "expected a number or a list of 2 or 3 numbers" + LimitNote(*it) + ", got " +
+               Describe(*it));
     object.SetLocalScale(s);
   }
   if (auto it = json.find("components"); it != json.end()) {
@@ -373,6 +423,10 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
       const std::string typeName = type->get<std::string>();
       auto component = loader_.registry_.Create(typeName);
       if (!component) Fail(path, typeName, "unknown component type");
+      if (loader_.registry_.OnePerObject(typeName) &&
+          std::any_of(object.Components().begin(), object.Components().end(),
+                      [&](const auto& c) { return c->TypeName() == typeName; }))
+        Fail(path, typeName, "a second " + typeName + " on one object");
       if (auto en = c.find("enabled"); en != c.end()) {
         if (!en->is_boolean())
           Fail(path, typeName + ".enabled", "expected a boolean, got " + Describe(*en));
@@ -384,7 +438,7 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
   }
   if (auto it = json.find("children"); it != json.end()) {
     if (!it->is_array()) Fail(path, "children", "expected a list, got " + Describe(*it));
-    for (const Json& child : *it) BuildObject(child, &object, path);
+    for (const Json& child : *it) BuildObject(child, &object, path, depth + 1);
   }
 }
 
@@ -434,14 +488,31 @@ ObjectRef SceneFileBuilder::ResolveObject(const Json& v, const std::string& obje
 ObjectRef SceneFileBuilder::LoadTemplate(const std::string& relative, const std::string& objectPath,
                                          const std::string& field) {
   std::error_code ec;
-  const std::filesystem::path full = std::filesystem::weakly_canonical(baseDir_ / relative, ec);
+  const std::filesystem::path full =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(baseDir_ / relative, ec), ec);
   const std::string key = full.string();
   if (auto it = loader_.templates_.find(key); it != loader_.templates_.end() && it->second)
     return it->second;
+  // Symbolic links are resolved first, so a link cannot lead out of the folder either.
+  const std::filesystem::path inside = full.lexically_relative(loader_.root_);
+  if (ec || inside.empty() || *inside.begin() == "..")
+    Fail(objectPath, field,
+         "template " + Quote(relative) + " lies outside the folder " + loader_.root_.string());
+  auto& chain = loader_.chain_;
+  if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
+    std::string cycle;
+    for (auto it = std::find(chain.begin(), chain.end(), key); it != chain.end(); ++it)
+      cycle += std::filesystem::path(*it).lexically_relative(loader_.root_).string() + " -> ";
+    Fail(objectPath, field, "template cycle: " + cycle + inside.string());
+  }
+  if (static_cast<int>(chain.size()) > SceneLoader::kMaxTemplateDepth)
+    Fail(objectPath, field,
+         "templates nested deeper than " + std::to_string(SceneLoader::kMaxTemplateDepth) +
+             " files");
   SceneFileOptions options;
   options.asTemplate = true;
   options.uniqueNames = true;
-  SceneFileResult result = loader_.LoadFile(full, options);
+  SceneFileResult result = loader_.LoadFile(baseDir_ / relative, options);
   if (!result.Ok())
     Fail(objectPath, field, "template " + Quote(relative) + " did not load (" + result.error + ")");
   if (result.roots.size() != 1)
@@ -455,25 +526,9 @@ SceneFileResult SceneFileBuilder::Build(std::string_view text) {
   SceneFileResult result;
   try {
     Json doc;
-    try {
-      doc = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-      const size_t at = std::min<size_t>(e.byte, text.size());
-      size_t line = 1, column = 1;
-      for (size_t i = 0; i + 1 < at; ++i) {
-        if (text[i] == '\n') {
-          ++line;
-          column = 1;
-        } else {
-          ++column;
-        }
-      }
-      const std::string what = e.what();
-      const size_t colon = what.rfind(": ");
-      throw LoadError{fileName_ + ": syntax error at line " + std::to_string(line) + ", column " +
-                      std::to_string(column) + ": " +
-                      (colon == std::string::npos ? what : what.substr(colon + 2))};
-    }
+    std::string syntax;
+    if (!ParseJson(text, doc, syntax, {.comments = true}))
+      throw LoadError{fileName_ + ": " + syntax};
     if (!doc.is_object()) Fail("", "", "expected an object at the top of the file");
     if (auto objects = doc.find("objects"); objects != doc.end()) {
       for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -483,9 +538,9 @@ SceneFileResult SceneFileBuilder::Build(std::string_view text) {
         options_.uniqueNames = options_.uniqueNames || u->get<bool>();
       }
       if (!objects->is_array()) Fail("", "objects", "expected a list, got " + Describe(*objects));
-      for (const Json& o : *objects) BuildObject(o, nullptr, "");
+      for (const Json& o : *objects) BuildObject(o, nullptr, "", 1);
     } else {
-      BuildObject(doc, nullptr, "");
+      BuildObject(doc, nullptr, "", 1);
     }
     for (Pending& p : pending_) {
       FieldReader reader(*this, p.objectPath, std::string(p.component->TypeName()));
@@ -509,6 +564,13 @@ SceneFileResult SceneFileBuilder::Build(std::string_view text) {
 SceneFileResult SceneLoader::LoadText(std::string_view text, const std::string& fileName,
                                       const SceneFileOptions& options,
                                       const std::filesystem::path& baseDir) {
+  if (depth_ == 0) {
+    std::error_code ec;
+    root_ =
+        std::filesystem::weakly_canonical(baseDir.empty() ? std::filesystem::current_path(ec)
+                                                          : std::filesystem::absolute(baseDir, ec),
+                                          ec);
+  }
   SceneFileBuilder builder(*this, fileName, baseDir, options);
   ++depth_;
   SceneFileResult result = builder.Build(text);
@@ -519,16 +581,44 @@ SceneFileResult SceneLoader::LoadText(std::string_view text, const std::string& 
 
 SceneFileResult SceneLoader::LoadFile(const std::filesystem::path& path,
                                       const SceneFileOptions& options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SceneFileResult result;
-    result.error = path.string() + ": cannot be read";
+  SceneFileResult result;
+  auto refuse = [&](const std::string& what) {
+    result.error = path.string() + ": " + what;
     if (depth_ == 0) log::Error("scene file " + result.error);
     return result;
+  };
+  std::error_code ec;
+  // Not a device or a pipe: those can be read without end.
+  if (!std::filesystem::exists(path, ec)) return refuse("cannot be read");
+  if (!std::filesystem::is_regular_file(path, ec)) return refuse("is not a regular file");
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return refuse("cannot be read as a file");
+  if (size > kMaxFileBytes)
+    return refuse("is " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(kMaxFileBytes >> 20) + " MB a scene file may hold");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot be read");
+  // Read no more than the limit even if the file grows meanwhile.
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) return refuse("grew beyond the size a scene file may hold");
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return LoadText(buffer.str(), path.string(), options, path.parent_path());
+
+  const std::string key =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).string();
+  chain_.push_back(key);
+  if (depth_ == 0) {
+    // The outermost file's folder bounds every template it names.
+    root_ = std::filesystem::path(key).parent_path();
+  }
+  ++depth_;
+  result = LoadText(text, path.string(), options, path.parent_path());
+  --depth_;
+  chain_.pop_back();
+  if (!result.Ok() && depth_ == 0) log::Error("scene file " + result.error);
+  return result;
 }
 
 }  // namespace rw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,8 +36,19 @@ struct SceneFileResult {
 // file's top-level objects, a path from the live scene's roots after a leading '/', null, or
 // {"template": "relative/file.json"}, which loads that file once as a stored stage template.
 // A file that fails to load leaves nothing behind.
+//
+// Limits, each refused with the usual one-line error: a file above kMaxFileBytes or not a
+// regular file; JSON nested deeper than 256 levels or objects deeper than kMaxObjectDepth;
+// a key twice in one JSON object; a template outside the folder of the outermost file loaded
+// (the main scene's or the stage file's), a template chain that comes back to a file on it,
+// or one longer than kMaxTemplateDepth; numbers beyond +-1e6 in non-integer fields and
+// transforms; fields outside the range their component states.
 class SceneLoader {
  public:
+  static constexpr uintmax_t kMaxFileBytes = 8u << 20;
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr int kMaxTemplateDepth = 16;
+
   SceneLoader(Scene& scene, const ComponentRegistry& registry)
       : scene_(scene), registry_(registry) {}
 
@@ -50,7 +62,9 @@ class SceneLoader {
   Scene& scene_;
   const ComponentRegistry& registry_;
   std::map<std::string, ObjectRef> templates_;  // by canonical path
-  int depth_ = 0;  // nested template loads report through the outermost file only
+  int depth_ = 0;                   // nested template loads report through the outermost file only
+  std::filesystem::path root_;      // templates must lie inside it
+  std::vector<std::string> chain_;  // canonical paths of the files being loaded, outermost first
 };
 
 }  // namespace rw

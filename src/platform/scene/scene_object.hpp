@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,17 +36,19 @@ class SceneObject {
   // Template trees are stored, never played: no hooks run on them.
   bool IsTemplate() const { return isTemplate_; }
 
+  // A transform value that is not finite (an overflow somewhere upstream) is refused where it
+  // is written: the object keeps its last finite value and the first refusal is logged.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) { Store(localPosition_, p, "position"); }
   Vec3 Position() const;
   void SetPosition(Vec3 p);
   Vec3 LocalEulerAngles() const { return localEuler_; }
-  void SetLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+  void SetLocalEulerAngles(Vec3 e) { Store(localEuler_, e, "rotation"); }
   // World orientation: the sum of the chain's angles, each folded into [0, 360).
   Vec3 EulerAngles() const;
   void SetEulerAngles(Vec3 e);
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) { Store(localScale_, s, "scale"); }
   Vec3 LossyScale() const;
 
   Affine2 LocalMatrix() const;
@@ -98,6 +101,13 @@ class SceneObject {
       : scene_(scene), id_(id), name_(std::move(name)) {}
   SceneObject* ParentPtr() const { return parent_.Get(); }
   void RefreshActiveInHierarchy(bool parentActive);
+  void Store(Vec3& field, Vec3 value, const char* what) {
+    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z))
+      field = value;
+    else
+      RefuseNonFinite(what);
+  }
+  void RefuseNonFinite(const char* what);
 
   Scene* scene_;
   ObjectId id_;
@@ -108,6 +118,7 @@ class SceneObject {
   bool activeInHierarchy_ = false;  // set when the object joins the live scene
   bool isTemplate_ = false;
   bool destroyed_ = false;
+  bool nonFiniteReported_ = false;
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};

@@ -1,5 +1,6 @@
 #include "platform/store/preference_store.hpp"
 
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -13,19 +14,46 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
 }
 
 PreferenceStore::~PreferenceStore() {
+  if (waitingForLock_) RetryOpen(kOpenWaitMs);  // a last try, worth a short wait at quit
   if (Save()) return;
   log::Error("store: " + std::to_string(pending_.size() + (pendingClear_ ? 1 : 0)) +
              " changes could not be written to " + file_.string() + " before quitting");
 }
 
+namespace {
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 void PreferenceStore::Open() {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::string reason;
-  database_ = PrefsDatabase::Open(file_, entries_, reason);
-  if (database_) return;
+  PrefsDatabase::Failure failure;
+  database_ = PrefsDatabase::Open(file_, entries_, reason, failure, kOpenWaitMs);
+  if (database_) {
+    if (!database_->CheckWritable(reason)) {
+      log::Error("store: " + file_.string() + " can be read but not written (" + reason +
+                 "); changes are kept in memory and tried again every few seconds");
+      writeFailing_ = true;
+      lastTry_ = SteadySeconds();
+    }
+    return;
+  }
 
   const std::string what = "store: cannot open " + file_.string() + " (" + reason + ")";
+  if (failure == PrefsDatabase::Failure::Busy) {
+    // Another program holds it; what it holds is the player's progress, not a broken file.
+    log::Error(what +
+               "; another program holds it, so this run plays on values in memory "
+               "and opens it again every few seconds");
+    waitingForLock_ = true;
+    lastTry_ = SteadySeconds();
+    return;
+  }
   if (!std::filesystem::exists(file_, ec)) {
     log::Error(what + "; progress is kept in memory for this run only");
     return;
@@ -37,7 +65,7 @@ void PreferenceStore::Open() {
                "); progress is kept in memory for this run only");
     return;
   }
-  database_ = PrefsDatabase::Open(file_, entries_, reason);
+  database_ = PrefsDatabase::Open(file_, entries_, reason, failure, kOpenWaitMs);
   if (database_) {
     log::Error(what + "; moved it aside to " + aside->filename().string() +
                " and started a fresh store");
@@ -46,6 +74,44 @@ void PreferenceStore::Open() {
                ", but a fresh store cannot be created either (" + reason +
                "); progress is kept in memory for this run only");
   }
+}
+
+bool PreferenceStore::RetryDue() const {
+  return SteadySeconds() - lastTry_ >= retrySeconds_;
+}
+
+void PreferenceStore::RetryOpen(int busyMs) {
+  lastTry_ = SteadySeconds();
+  PrefsDatabase::Entries stored;
+  std::string reason;
+  PrefsDatabase::Failure failure;
+  database_ = PrefsDatabase::Open(file_, stored, reason, failure, busyMs);
+  if (!database_) {
+    if (failure == PrefsDatabase::Failure::Busy) return;
+    waitingForLock_ = false;
+    log::Error("store: " + file_.string() + " opened after its lock but cannot be read (" + reason +
+               "); progress is kept in memory for this run only");
+    return;
+  }
+  waitingForLock_ = false;
+  // The stored entries, with this run's changes over them.
+  if (pendingClear_) stored.clear();
+  for (const auto& [key, value] : pending_) {
+    if (value)
+      stored[key] = *value;
+    else
+      stored.erase(key);
+  }
+  entries_ = std::move(stored);
+  log::Lifecycle("store: " + file_.string() + " opened after another program let it go; " +
+                 std::to_string(pending_.size()) + " changes of this run go over it");
+  if (!database_->CheckWritable(reason)) {
+    log::Error("store: " + file_.string() + " can be read but not written (" + reason +
+               "); changes are kept in memory and tried again every few seconds");
+    writeFailing_ = true;
+    return;
+  }
+  Save();
 }
 
 void PreferenceStore::SetText(std::string_view key, std::string_view value) {
@@ -88,6 +154,7 @@ bool PreferenceStore::Save() {
   changedThisFrame_ = false;
   if (!HasPendingChanges()) return true;
   if (!database_) return false;
+  lastTry_ = SteadySeconds();
   std::vector<PrefsDatabase::Change> changes;
   changes.reserve(pending_.size());
   for (const auto& [key, value] : pending_) changes.push_back({key, value});
@@ -108,7 +175,12 @@ bool PreferenceStore::Save() {
 }
 
 void PreferenceStore::EndFrame() {
-  if (changedThisFrame_) Save();
+  if (waitingForLock_) {
+    if (RetryDue()) RetryOpen(0);  // no wait inside a frame: the next try comes soon anyway
+    return;
+  }
+  // After a failed write, not every frame: each try may wait for a lock.
+  if (writeFailing_ ? HasPendingChanges() && RetryDue() : changedThisFrame_) Save();
 }
 
 }  // namespace rw

@@ -16,13 +16,20 @@ class PrefsDatabase;
 // The persistent key-value store of text keys and text values, one per data directory.
 // Reads come from memory; changes are written in one transaction at the end of every frame
 // that made them, on Save and at quit, so a kill loses at most the frame's changes and never
-// leaves half of them. A file that cannot be opened or read is moved aside (never deleted)
-// and a fresh store is started; a write that fails keeps the changes for the next try.
+// leaves half of them. A file that cannot be read as this store is moved aside (never
+// deleted) and a fresh store is started. A file locked by another program is not broken:
+// after a bounded wait the run plays on values in memory and tries to open it again every
+// kRetrySeconds; once open, the file's entries are read and this run's changes written over
+// them. A write that fails (locked, or a store that reads but cannot be written, which is
+// found at open) keeps the changes and is tried again every kRetrySeconds.
 //
 // Add it to the frame loop and register it with scene.SetSystem<PreferenceStore>.
 class PreferenceStore : public FrameSystem {
  public:
   static constexpr std::string_view kFileName = "prefs.sqlite";
+  // How long the start waits for another program's lock.
+  static constexpr int kOpenWaitMs = 1000;
+  static constexpr double kRetrySeconds = 3;
 
   explicit PreferenceStore(std::filesystem::path file);
   // Writes what is still pending.
@@ -40,14 +47,19 @@ class PreferenceStore : public FrameSystem {
   bool Save();
 
   bool HasPendingChanges() const { return pendingClear_ || !pending_.empty(); }
-  // False when no file could be opened at all and the store lives in memory for this run.
+  // False while no file is open and the store lives in memory (for this run, or until a
+  // locked file opens).
   bool IsOnDisk() const { return database_ != nullptr; }
+  // Tests shorten the wait between tries.
+  void SetRetrySeconds(double seconds) { retrySeconds_ = seconds; }
   const std::filesystem::path& File() const { return file_; }
 
   void EndFrame() override;
 
  private:
   void Open();
+  void RetryOpen(int busyMs);
+  bool RetryDue() const;
 
   std::filesystem::path file_;
   std::unique_ptr<PrefsDatabase> database_;
@@ -55,7 +67,10 @@ class PreferenceStore : public FrameSystem {
   std::map<std::string, std::optional<std::string>, std::less<>> pending_;  // no value: delete
   bool pendingClear_ = false;
   bool changedThisFrame_ = false;
-  bool writeFailing_ = false;  // one error per run of failed writes, not one per frame
+  bool writeFailing_ = false;    // one error per run of failed writes, not one per frame
+  bool waitingForLock_ = false;  // the file was locked at open and is tried again
+  double retrySeconds_ = kRetrySeconds;
+  double lastTry_ = 0;  // steady clock seconds of the last open or write that failed
 };
 
 }  // namespace rw

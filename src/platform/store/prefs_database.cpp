@@ -9,10 +9,15 @@
 namespace rw {
 namespace {
 
-// Long enough to ride out another process's transaction at start-up; short on writes, which
-// run inside a frame and are tried again on the next change anyway.
-constexpr int kOpenBusyMs = 1000;
+// Writes run inside a frame and are tried again later anyway.
 constexpr int kWriteBusyMs = 100;
+// Cannot come from the game's enciphered keys, which are digits only.
+constexpr const char* kProbeKey = "\x01ropewrap write check";
+
+bool IsBusy(int code) {
+  code &= 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 // SQLite keeps these beside the database; a journal left by a killed process belongs to its
 // database and must travel with it.
@@ -117,27 +122,54 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, const char* suf
 }  // namespace
 
 std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& file,
-                                                   Entries& entries, std::string& error) {
+                                                   Entries& entries, std::string& error,
+                                                   Failure& failure, int busyMs) {
   entries.clear();
+  failure = Failure::None;
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<PrefsDatabase> db(raw ? new PrefsDatabase(raw) : nullptr);
   if (rc != SQLITE_OK) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    failure = IsBusy(rc) ? Failure::Busy : Failure::Broken;
     return nullptr;
   }
-  sqlite3_busy_timeout(raw, kOpenBusyMs);
+  sqlite3_busy_timeout(raw, busyMs);
   // FULL syncs the journal before each commit, so a power cut also keeps one whole record.
   if (!Exec(raw, "PRAGMA synchronous=FULL", error) || !CheckWhole(raw, error) ||
       !Exec(raw, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
             error) ||
       !ReadAll(raw, entries, error)) {
+    failure = IsBusy(sqlite3_extended_errcode(raw)) ? Failure::Busy : Failure::Broken;
     entries.clear();
     return nullptr;
   }
   sqlite3_busy_timeout(raw, kWriteBusyMs);
   return db;
+}
+
+bool PrefsDatabase::CheckWritable(std::string& error) {
+  std::string reason;
+  bool ok = Exec(db_, "BEGIN IMMEDIATE", reason);
+  if (ok) {
+    Statement insert = Prepare(db_,
+                               "INSERT INTO prefs(key, value) VALUES(?1, '') "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               reason);
+    Statement remove = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", reason);
+    ok = insert && remove;
+    for (sqlite3_stmt* s : {insert.get(), insert.get(), remove.get()}) {
+      if (!ok) break;
+      BindText(s, 1, kProbeKey);
+      ok = Step(db_, s, reason);
+    }
+  }
+  const bool busy = !ok && IsBusy(sqlite3_extended_errcode(db_));
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (ok || busy) return true;
+  error = reason;
+  return false;
 }
 
 PrefsDatabase::~PrefsDatabase() {

@@ -22,16 +22,26 @@ class PrefsDatabase {
     std::optional<std::string> value;
   };
 
-  // Opens `file` (created when missing), checks that it reads whole and fills `entries`.
-  // On failure returns null and sets `error` to SQLite's reason; the file is left as it was.
+  // Why an open failed: another connection holds a lock (the file is fine, try later), or
+  // the file cannot be read as this store at all.
+  enum class Failure { None, Busy, Broken };
+
+  // Opens `file` (created when missing), waiting up to `busyMs` for another connection's
+  // lock, checks that it reads whole and fills `entries`. On failure returns null, sets
+  // `error` to SQLite's reason and `failure`; the file is left as it was.
   static std::unique_ptr<PrefsDatabase> Open(const std::filesystem::path& file, Entries& entries,
-                                             std::string& error);
+                                             std::string& error, Failure& failure, int busyMs);
   ~PrefsDatabase();
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
   // All of it in one transaction, or nothing of it when it fails (then `error` says why).
   bool Write(bool clearFirst, const std::vector<Change>& changes, std::string& error);
+  // Tries an insert, an update and a delete in a transaction that is rolled back, so a
+  // store that reads but cannot be written (a read-only file, a view, a trigger that
+  // aborts) is found at open. False with `error` set when a write would fail for a reason
+  // other than another connection's lock.
+  bool CheckWritable(std::string& error);
 
  private:
   explicit PrefsDatabase(sqlite3* db) : db_(db) {}

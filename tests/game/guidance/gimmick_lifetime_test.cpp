@@ -12,6 +12,7 @@
 #include "game/rope/switch_object_controller.hpp"
 #include "guidance_fixture.hpp"
 #include "platform/log/log.hpp"
+#include "support/named_case.hpp"
 
 namespace rw::game {
 namespace {
@@ -124,8 +125,7 @@ TEST_F(Lifetime, AnAfterObjectThatAlsoStartsByItselfGetsASecondMotion) {
   EXPECT_EQ(scene.Tweens().ActiveCount(), 2u);
 }
 
-struct Teardown {
-  const char* name;
+struct Teardown : rw::test::NamedCase {
   bool atEndOfFrame;
   int framesFirst;
 };
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, StageTeardown,
                                            Teardown{"AtOnceAtALegEnd", false, 59},
                                            Teardown{"AtEndOfFrameMidLeg", true, 20},
                                            Teardown{"AtEndOfFrameInThePauses", true, 75}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rw::test::CaseName());
 
 }  // namespace
 }  // namespace rw::game

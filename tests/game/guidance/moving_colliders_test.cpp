@@ -59,13 +59,14 @@ TEST_F(MovingColliders, AWallThatSlidCloserStopsTheHandAtItsNewFace) {
 }
 
 TEST_F(MovingColliders, AWallSlidingAwayLetsTheHandFollowIt) {
-  stage.Press({0, -3});
-  stage.DragTo({3.5f, -3}, 60);
+  // The finger stays on the screen (x within about +-2.8): touches are clamped to the view.
+  stage.Press({-2.5f, -3});
+  stage.DragTo({1.0f, -3}, 60);
   ASSERT_LT(stage.HandPosition().x, 1.65f);
   Slide("Wall", {4.2f, -3, 0}, 0.5f);
   stage.Step(40);
-  // The hand moves by the finger's travel: one more unit, past where the face was.
-  stage.DragTo({4.5f, -3}, 20);
+  // The hand moves by the finger's travel: 1.5 more units, past where the face was.
+  stage.DragTo({2.5f, -3}, 20);
   EXPECT_GT(stage.HandPosition().x, 2.3f);
 }
 

@@ -5,6 +5,7 @@
 #include "game/haptics/vibration_mng.hpp"
 #include "platform/host/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/named_case.hpp"
 
 namespace rw::game {
 namespace {
@@ -60,6 +61,24 @@ TEST_F(Vibration, DragTicksOncePerThresholdAndDropsTheRest) {
   EXPECT_FLOAT_EQ(m.WaitLength(), 0.0f);
 }
 
+TEST_F(Vibration, AWrapRightAfterTheCountdownsLastStepGetsTheWholeQuietTime) {
+  auto& m = Manager();
+  auto quietFrames = [&] {
+    int frames = 0;
+    for (; m.PinWait() > 0 && frames < 1000; ++frames) loop.Step(kFrame);
+    return frames;
+  };
+  m.ThroughPin();
+  const int full = quietFrames();
+  EXPECT_GE(full, 59);
+  // The countdown has just reached 0 and waits for its next frame: one countdown still.
+  m.ThroughPin();
+  EXPECT_EQ(scene.Tasks().Count(), 1u);
+  EXPECT_GE(quietFrames(), full - 1);  // two countdowns would halve it
+  loop.Step(kFrame);
+  EXPECT_EQ(scene.Tasks().Count(), 0u);
+}
+
 TEST_F(Vibration, WrapSilencesDragUntilTheQuietTimeHasPassedAndRestarts) {
   auto& m = Manager();
   m._pinTroughWaitMaxTime = 0.5f;
@@ -79,8 +98,7 @@ TEST_F(Vibration, WrapSilencesDragUntilTheQuietTimeHasPassedAndRestarts) {
   EXPECT_EQ(DeviceCalls().size(), 2u);
 }
 
-struct DeviceCase {
-  const char* name;
+struct DeviceCase : rw::test::NamedCase {
   int api;
   bool supports;
   int goalMs;
@@ -116,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"createOneShot(50, 10)", "vibrate(effect 50 ms, amplitude 10)"}},
                       DeviceCase{"Api25DurationOnly", 25, true, 30, {"vibrate(30)"}},
                       DeviceCase{"NoVibrator", 26, false, 30, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 }  // namespace
 }  // namespace rw::game

@@ -7,6 +7,7 @@
 #include "game/rope/hookable_collision.hpp"
 #include "game/rope/switch_object_controller.hpp"
 #include "platform/log/log.hpp"
+#include "support/named_case.hpp"
 #include "support/stage_harness.hpp"
 
 namespace rw::game {
@@ -45,8 +46,7 @@ TEST_F(RopeRules, AddPointRefusesTheLastTwoWrappedObjects) {
               ElementsAre("StartPoint", "PinA", "PinB", "PinC", "PinA"));
 }
 
-struct HookCase {
-  const char* name;
+struct HookCase : rw::test::NamedCase {
   const char* hookable;  // the touched object
   const char* otherTag;
   bool frozen;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HookCase{"PinOnPin", "PinA", "Pin", false, false},
                       HookCase{"RopeOnStartPoint", "StartPoint", "Line", false, false},
                       HookCase{"RopeOnFrozenRope", "PinA", "Line", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 TEST_F(RopeRules, ASwitchSwapsItsObjectsOnceAndStaysArmedWithoutThem) {
   ObjectRef before = stage.scene.CreateObject("Before");
@@ -127,8 +127,7 @@ TEST_F(RopeRules, FirstMoveOnlyRecordsAndAStillFingerStopsTheHand) {
   EXPECT_FALSE(stage.rope->IsHandOn());
 }
 
-struct BlockCase {
-  const char* name;
+struct BlockCase : rw::test::NamedCase {
   HandCollisionKind touching;
   Vec2 drag;
   Vec2 moved;
@@ -160,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"LeftBlocksLeft", HandCollisionKind::Left, {-0.3f, 0.4f}, {0, 0.4f}},
         BlockCase{"RightBlocksRight", HandCollisionKind::Right, {0.3f, 0.4f}, {0, 0.4f}},
         BlockCase{"UpLeavesDown", HandCollisionKind::Up, {0.3f, -0.4f}, {0.3f, -0.4f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 TEST_F(RopeRules, HandTouchingAnObstacleIsPushedAwayInsteadOfDragged) {
   stage.rope->IsOnCollision = true;

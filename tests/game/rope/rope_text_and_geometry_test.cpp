@@ -2,6 +2,7 @@
 
 #include "game/rope/hand_collision_kind.hpp"
 #include "game/rope/rope_geometry.hpp"
+#include "support/named_case.hpp"
 
 namespace rw::game {
 namespace {
@@ -18,8 +19,7 @@ TEST(HandCollisionKindText, NamesAndBase2Digits) {
   EXPECT_EQ(Base2Text(~K::Left), "11111111111111111111111111111011");
 }
 
-struct SegmentCase {
-  const char* name;
+struct SegmentCase : rw::test::NamedCase {
   Vec2 a, b;
   std::array<Vec2, 4> polygon;
 };
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 1},
                     {1, 1},
                     {{{0.95f, 1.05f}, {1.05f, 1.05f}, {1.05f, 0.95f}, {0.95f, 0.95f}}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 }  // namespace
 }  // namespace rw::game

@@ -174,6 +174,21 @@ TEST_F(StagePlay, OnADeviceOnlyTheFirstFingerDragsAndACancelReleasesNothing) {
   EXPECT_TRUE(stage.rope->IsHandOn());
 }
 
+TEST_F(StagePlay, ATouchFarOutsideTheScreenLeavesTheHandFiniteAndTheStagePlayable) {
+  stage.Press({0, -3});
+  stage.input.InjectMouseMove(stage.ToScreen({1e37f, -1e37f}));
+  stage.Step(3);
+  const Vec2 after = stage.HandPosition();
+  EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y));
+  EXPECT_LT(after.Length(), 10.0f);
+  // Still played by the finger: a later drag moves the hand.
+  stage.Release();
+  stage.Press({0, 0});
+  stage.DragTo({-0.5f, 0}, 5);
+  EXPECT_LT(stage.HandPosition().x, after.x - 0.3f);
+  EXPECT_TRUE(capture.Errors().empty());
+}
+
 TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
   stage.Press({0, -3});
   stage.DragTo({1, -2}, 10);

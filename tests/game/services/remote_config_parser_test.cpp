@@ -27,9 +27,14 @@ TEST(RemoteConfigParser, ReadsTheStageList) {
 }
 
 TEST(RemoteConfigParser, MalformedTextGivesNoListAndOneError) {
-  for (const char* text :
-       {"not json", R"({"stagelist":[1,2)", "[1,2]", "5", R"({"stagelist":5})",
-        R"({"stagelist":[1,"2"]})", R"({"stagelist":[3000000000]})", R"({"stagelist":[1.5]})"}) {
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  const std::string texts[] = {
+      "not json", R"({"stagelist":[1,2)", "[1,2]", "5", R"({"stagelist":5})",
+      R"({"stagelist":[1,"2"]})", R"({"stagelist":[3000000000]})", R"({"stagelist":[1.5]})",
+      // The text comes from outside the game: none of these may end it.
+      R"({"stagelist":[1e400]})", R"({"other":-1e400,"stagelist":[1]})",
+      R"({"stagelist":[1],"stagelist":[2]})", R"({"stagelist":[1],"x":)" + deep + "}"};
+  for (const std::string& text : texts) {
     log::Capture capture;
     EXPECT_FALSE(RemoteConfigParser::ToRemoteConfigObject(text).stagelist) << text;
     EXPECT_EQ(capture.Errors().size(), 1u) << text;

@@ -6,6 +6,7 @@
 #include "game/services/services_fixture.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "support/named_case.hpp"
 
 namespace rw::game {
 namespace {
@@ -78,16 +79,11 @@ TEST(SdkManagerStartup, UnavailableDependenciesLeaveTheDefaultsUnstored) {
   EXPECT_EQ(f.sdk->GetShowAdsStartStageLvLongValue(), 0);
 }
 
-struct FetchCase {
-  const char* name;
+struct FetchCase : rw::test::NamedCase {
   FetchOutcome outcome;
   int throttleLimit;
   std::vector<std::string> lines;  // the fetch lines, in order
 };
-
-void PrintTo(const FetchCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class SdkManagerFetch : public testing::TestWithParam<FetchCase> {};
 
@@ -132,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                               FetchOutcome::Success,
                               0,
                               {"Fetch encountered an error.", "Fetch throttled until "}}),
-    [](const testing::TestParamInfo<FetchCase>& info) { return info.param.name; });
+    rw::test::CaseName());
 
 TEST(SdkManagerStartup, GettersReadTheActivatedServerValues) {
   auto settings = InstantServices();

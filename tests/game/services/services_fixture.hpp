@@ -13,7 +13,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/local/local_services.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "platform/tasks/task.hpp"
 
 namespace rw::test {

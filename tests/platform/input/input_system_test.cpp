@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,26 @@ TEST(InputSystemSdl, LosingTheFocusCancelsHeldFingers) {
   input.BeginFrame();
   ASSERT_EQ(input.TouchCount(), 1);
   EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST(InputSystem, PositionsAreClampedToTheViewAndANonNumberKeepsTheLastOne) {
+  InputSystem input;
+  input.SetScreenSize({540, 960});
+  input.InjectTouchDown(1, {1e37f, -1e37f});
+  input.InjectMouseDown({-5, 2000});
+  input.BeginFrame();
+  EXPECT_EQ(input.GetTouch(0).position, (Vec2{540, 0}));
+  EXPECT_EQ(input.Mouse().position, (Vec2{0, 960}));
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  input.InjectTouchMove(1, {-inf, nan});
+  input.InjectMouseMove({nan, 100});
+  input.BeginFrame();
+  EXPECT_EQ(input.GetTouch(0).position, (Vec2{0, 0}));
+  EXPECT_EQ(input.Mouse().position, (Vec2{0, 100}));
+  input.InjectTouchDown(2, {nan, nan});  // a new finger with no last place: the centre
+  input.BeginFrame();
+  EXPECT_EQ(input.GetTouch(1).position, (Vec2{270, 480}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/render/sdl_window.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "render_fixture.hpp"
+#include "window_fixture.hpp"
 
 namespace rw {
 namespace {
@@ -108,17 +109,11 @@ TEST_F(GameRun, ScriptScreenshotsAndTapsFindTheDemo) {
 }
 
 TEST(WindowHost, ClosingTheWindowEndsTheRun) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  test::RenderFixture f(false);
-  SdlWindow window(f.screen);
-  ASSERT_TRUE(window.Ok()) << window.Error();
-  SdlRenderer backend(window);
-  RenderSystem render(f.scene, backend);
-  FrameLoop loop(f.scene);
-  loop.AddSystem(render);
-  WindowHost host(loop, window, &render);
+  test::WindowFixture w;
+  ASSERT_TRUE(w.window.Ok()) << w.window.Error();
+  w.loop.AddSystem(w.render);
   long frames = 0;
-  const long ran = host.Run(100, [&] {
+  const long ran = w.host.Run(100, [&] {
     if (++frames == 3) {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
@@ -127,8 +122,8 @@ TEST(WindowHost, ClosingTheWindowEndsTheRun) {
     return false;
   });
   EXPECT_EQ(ran, 3);
-  EXPECT_EQ(f.screen.Width(), 540);
-  EXPECT_EQ(f.screen.Height(), 960);
+  EXPECT_EQ(w.f.screen.Width(), 540);
+  EXPECT_EQ(w.f.screen.Height(), 960);
 }
 
 TEST(SdlWindow, AWiderWindowLetterboxesTheViewAndMapsPointers) {

@@ -13,6 +13,7 @@
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_components.hpp"
 
@@ -23,8 +24,7 @@
 namespace rw {
 namespace {
 
-struct BadPalette {
-  const char* name;
+struct BadPalette : rw::test::NamedCase {
   const char* text;
   const char* message;
 };
@@ -40,7 +40,15 @@ TEST_P(BadPalettes, AreRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPalettes,
     ::testing::Values(
-        BadPalette{"NotJson", "{", "not a JSON object"},
+        BadPalette{"NotJson", "[1]", "not a JSON object"},
+        BadPalette{"Syntax", "{",
+                   "syntax error at line 1, column 1: syntax error while parsing object key - "
+                   "unexpected end of input; expected string literal"},
+        BadPalette{"NameNotText", R"({"colours": [{"name": 5, "hex": "#000000"}]})",
+                   "colour {\"hex\":\"#000000\",\"name\":5} needs a name and a hex \"#rrggbb\""},
+        BadPalette{"ApartNotList",
+                   R"({"colours": [{"name": "ink", "hex": "#000000"}], "apart": "ink"})",
+                   "'apart' must be a list of colour name pairs"},
         BadPalette{"NoColours", R"({"colours": []})",
                    "'colours' must be a list of {\"name\", \"hex\", \"for\"}"},
         BadPalette{"NineColours",
@@ -60,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPalette{"ApartUnknown",
                    R"({"colours": [{"name": "ink", "hex": "#000000"}], "apart": [["ink", "sky"]]})",
                    "'apart' entry [\"ink\",\"sky\"] must name two colours of the palette"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 // Scene files name palette colours; the palette is found next to or above the file.
 struct PaletteNames : ::testing::Test {

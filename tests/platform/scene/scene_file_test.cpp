@@ -5,6 +5,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/named_case.hpp"
 #include "support/test_components.hpp"
 
 namespace rw {
@@ -94,8 +95,7 @@ TEST_F(SceneFiles, LoadsTemplatesOnceAndCopiesThem) {
   EXPECT_EQ(copy->FindPath("Pins/PinA")->Position(), (Vec3{1, 2, 0}));
 }
 
-struct BadFile {
-  const char* name;
+struct BadFile : rw::test::NamedCase {
   const char* text;
   const char* message;
 };
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"name": "Stage", "components": [{"type": "Everything", "_other": {"template": "nope.json"}}]})",
             "test.json: object 'Stage': field 'Everything._other': template 'nope.json' did not "
             "load (nope.json: cannot be read)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 }  // namespace
 }  // namespace rw

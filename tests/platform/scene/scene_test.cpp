@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/host/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "support/test_components.hpp"
@@ -69,6 +71,26 @@ TEST(SceneTransform, RefusesCycles) {
   a->SetParent(b);
   EXPECT_FALSE(a->Parent());
   EXPECT_EQ(capture.Errors().size(), 1u);
+}
+
+TEST(SceneTransform, ANonFiniteValueIsRefusedWhereItIsWrittenAndLoggedOnce) {
+  log::Capture capture;
+  Scene scene;
+  ObjectRef a = scene.CreateObject("a");
+  a->SetPosition({1, 2, 0});
+  a->SetLocalEulerAngles({0, 0, 30});
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  a->SetPosition({inf, 0, 0});
+  a->SetLocalPosition({0, nan, 0});
+  a->SetEulerAngles({0, 0, -inf});
+  a->SetLocalScale({nan, 1, 1});
+  EXPECT_EQ(a->Position(), (Vec3{1, 2, 0}));
+  EXPECT_EQ(a->LocalEulerAngles(), (Vec3{0, 0, 30}));
+  EXPECT_EQ(a->LocalScale(), (Vec3{1, 1, 1}));
+  EXPECT_THAT(capture.Errors(),
+              ElementsAre("scene: a position that is not a finite number was refused for 'a'; it "
+                          "keeps its last finite one"));
 }
 
 TEST(SceneObjects, ActiveInHierarchyFollowsAncestors) {

@@ -8,7 +8,7 @@
 #include "platform/services/local/local_attribution.hpp"
 #include "platform/services/local/local_event_analytics.hpp"
 #include "platform/services/local/local_progression_analytics.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {

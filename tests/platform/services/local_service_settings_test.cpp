@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/log/log.hpp"
-#include "platform/services/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
@@ -91,6 +91,10 @@ TEST(LocalServiceSettings, MalformedFilesAreRefusedWithOneLineAndTheDefaults) {
       {R"({"vibrator":{"apiLevel":0}})", "'vibrator.apiLevel' must be between 1 and 1000"},
       {R"({"remoteConfig":{"throttleLimit":1.5}})",
        "'remoteConfig.throttleLimit' must be a whole number"},
+      {R"({"remoteConfig":{"throttleLimit":18446744073709551615}})",
+       "'remoteConfig.throttleLimit' must be a whole number"},
+      {R"({"mediation":{"initDelay":1e400}})", "the number 1e400 is beyond the range of a double"},
+      {R"({"vibrator":{"apiLevel":26,"apiLevel":30}})", "the key \"apiLevel\" appears twice"},
   };
   test::TempDir dir;
   for (auto [text, message] : cases) {

@@ -16,6 +16,7 @@
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "support/named_case.hpp"
 
 namespace rw {
 namespace {
@@ -67,7 +68,7 @@ struct AdScreen {
   }
 };
 
-struct KindCase {
+struct KindCase : rw::test::NamedCase {
   FullscreenAdKind kind;
   const char* title;
   const char* statusAt2;  // two seconds left
@@ -111,10 +112,12 @@ TEST_P(FullscreenPlaceholder, CountsDownOnGameTimeThenOffersTheCloseButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FullscreenPlaceholder,
-                         ::testing::Values(KindCase{FullscreenAdKind::Interstitial,
+                         ::testing::Values(KindCase{"Interstitial", FullscreenAdKind::Interstitial,
                                                     "Interstitial ad", "", ""},
-                                           KindCase{FullscreenAdKind::Rewarded, "Rewarded ad",
-                                                    "Reward in 2 s", "Reward earned"}));
+                                           KindCase{"Rewarded", FullscreenAdKind::Rewarded,
+                                                    "Rewarded ad", "Reward in 2 s",
+                                                    "Reward earned"}),
+                         rw::test::CaseName());
 
 TEST(WindowAdPresenter, TapsOnTheBodyAreClicksThatNeverClose) {
   AdScreen s;

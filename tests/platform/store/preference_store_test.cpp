@@ -13,6 +13,7 @@
 #include "platform/host/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
@@ -136,10 +137,9 @@ TEST_F(PreferenceStoreTest, WritesAtTheEndOfEveryFrameThatChangedItAndAtQuit) {
   EXPECT_EQ(RawDb(file).Entries()["k"], "at quit");
 }
 
-enum class Damage { Garbage, Directory, Corrupted, Locked };
+enum class Damage { Garbage, Directory, Corrupted };
 
-struct OpenFailure {
-  const char* name;
+struct OpenFailure : rw::test::NamedCase {
   Damage damage;
   const char* reason;  // what the error line must say
 };
@@ -150,7 +150,6 @@ class PreferenceStoreOpenFailure : public PreferenceStoreTest,
 // A store that cannot be read is kept under a dated name and a fresh one takes its place.
 TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
   const OpenFailure& c = GetParam();
-  std::unique_ptr<RawDb> locker;
   switch (c.damage) {
     case Damage::Garbage:
       std::ofstream(file, std::ios::binary) << "this is a note, not a database at all........";
@@ -170,13 +169,6 @@ TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
       f << std::string(2000, '\x5a');  // inside the table's pages, past the file header
       break;
     }
-    case Damage::Locked: {
-      PreferenceStore store(file);
-      store.SetText("old", "entry");
-    }
-      locker = std::make_unique<RawDb>(file);
-      ASSERT_EQ(locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-      break;
   }
   const std::string before = c.damage == Damage::Directory ? "" : ReadBytes(file);
 
@@ -200,17 +192,85 @@ TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
     EXPECT_TRUE(std::filesystem::exists(aside[0] / "inside.txt"));
   else
     EXPECT_EQ(ReadBytes(aside[0]), before) << "moved aside byte for byte";
-  locker.reset();
   EXPECT_EQ(RawDb(file).Entries(), (std::map<std::string, std::string>{{"new", "entry"}}));
+}
+
+// Another program holding the file is no damage: nothing is moved aside, the run plays on
+// values in memory, and once the lock is gone the file is read and this run's changes land.
+TEST_F(PreferenceStoreTest, ALockedStoreIsWaitedForNeverMovedAside) {
+  {
+    PreferenceStore store(file);
+    store.SetText("progress", "level 30");
+    store.SetText("other", "kept");
+  }
+  auto locker = std::make_unique<RawDb>(file);
+  ASSERT_EQ(locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+
+  log::Capture capture;
+  Scene scene;
+  FrameLoop loop(scene);
+  PreferenceStore store(file);
+  store.SetRetrySeconds(0);
+  loop.AddSystem(store);
+  EXPECT_FALSE(store.IsOnDisk());
+  ASSERT_EQ(capture.Errors().size(), 1u);
+  EXPECT_NE(capture.Errors()[0].find("another program holds it"), std::string::npos)
+      << capture.Errors()[0];
+  store.SetText("progress", "level 31");
+  loop.Step(1.0f / 60);
+  loop.Step(1.0f / 60);
+  EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+  EXPECT_EQ(store.GetText("progress"), "level 31");
+
+  locker.reset();
+  loop.Step(1.0f / 60);
+  EXPECT_TRUE(store.IsOnDisk());
+  EXPECT_EQ(store.GetText("other"), "kept");
+  EXPECT_EQ(store.GetText("progress"), "level 31");
+  EXPECT_FALSE(store.HasPendingChanges());
+  EXPECT_EQ(RawDb(file).Entries(),
+            (std::map<std::string, std::string>{{"other", "kept"}, {"progress", "level 31"}}));
+  EXPECT_EQ(capture.Errors().size(), 1u);
+  EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+  loop.RemoveSystem(store);
+}
+
+// A store that reads but refuses writes is reported when it opens, not first at quit.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeWrittenIsFoundAtOpen) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+       "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'frozen'); END;",
+       "frozen"},
+      {"CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+       "CREATE TRIGGER no_delete BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'kept'); END;",
+       "kept"},
+      {"CREATE TABLE real(key TEXT, value TEXT); INSERT INTO real VALUES('a', '1');"
+       "CREATE VIEW prefs AS SELECT key, value FROM real;",
+       "view"},
+  };
+  for (const auto& [schema, reason] : cases) {
+    std::filesystem::remove(file);
+    ASSERT_EQ(RawDb(file).Exec(schema), SQLITE_OK) << schema;
+    log::Capture capture;
+    {
+      PreferenceStore store(file);
+      ASSERT_EQ(capture.Errors().size(), 1u) << schema;
+      EXPECT_NE(capture.Errors()[0].find("can be read but not written"), std::string::npos);
+      EXPECT_NE(capture.Errors()[0].find(reason), std::string::npos) << capture.Errors()[0];
+      store.SetText("b", "2");
+      store.Save();
+      EXPECT_EQ(capture.Errors().size(), 1u) << "reported once, not again at the first write";
+    }
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferenceStoreOpenFailure,
     ::testing::Values(OpenFailure{"NotADatabase", Damage::Garbage, "file is not a database"},
                       OpenFailure{"Directory", Damage::Directory, "unable to open"},
-                      OpenFailure{"Corrupted", Damage::Corrupted, "malformed"},
-                      OpenFailure{"Locked", Damage::Locked, "database is locked"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      OpenFailure{"Corrupted", Damage::Corrupted, "malformed"}),
+    rw::test::CaseName());
 
 TEST_F(PreferenceStoreTest, SecondFailureOfTheSameDayGetsItsOwnName) {
   for (int i = 0; i < 2; ++i) {
@@ -225,6 +285,7 @@ TEST_F(PreferenceStoreTest, FailedWritesKeepTheChangesForTheNextTry) {
   Scene scene;
   FrameLoop loop(scene);
   PreferenceStore store(file);
+  store.SetRetrySeconds(0);
   loop.AddSystem(store);
   store.SetText("kept", "1");
   loop.Step(1.0f / 60);

@@ -4,6 +4,7 @@
 
 #include "platform/host/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/named_case.hpp"
 
 namespace rw {
 namespace {
@@ -31,8 +32,7 @@ TEST_F(Tweens, EaseOutQuadByDefaultAndLinearOnRequest) {
   EXPECT_NEAR(X(), 10.0f, 1e-4f);
 }
 
-struct LoopCase {
-  const char* name;
+struct LoopCase : rw::test::NamedCase {
   LoopType type;
   int loops;
   std::vector<float> xs;  // after each 0.5 s
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"RestartTwice", LoopType::Restart, 2, {5, 0, 5, 10, 10}, true},
                       LoopCase{"YoyoEndless", LoopType::Yoyo, -1, {5, 10, 5, 0, 5, 10, 5}, false},
                       LoopCase{"PlayOnce", LoopType::Restart, 1, {5, 10, 10}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rw::test::CaseName());
 
 TEST_F(Tweens, KilledTweenStopsWhereItIsAndDoesNotComplete) {
   bool completed = false;

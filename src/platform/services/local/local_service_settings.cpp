@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/json/json_document.hpp"
 #include "platform/log/log.hpp"
 
 namespace rw {
@@ -56,7 +57,9 @@ class ObjectReader {
   }
   void Integer(const std::string& key, int64_t& value, int64_t min, int64_t max) {
     Member(key, [&](const Json& v, const std::string& path) {
-      if (!v.is_number_integer()) Fail(path, "must be a whole number");
+      // An unsigned value above the signed range would wrap in get<int64_t>.
+      if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > INT64_MAX))
+        Fail(path, "must be a whole number");
       const int64_t i = v.get<int64_t>();
       if (i < min || i > max)
         Fail(path, "must be between " + std::to_string(min) + " and " + std::to_string(max));
@@ -208,10 +211,8 @@ DevicePlatform LocalServiceSettings::NativePlatform() {
 bool ParseLocalServiceSettings(std::string_view text, LocalServiceSettings& settings,
                                std::string& error) {
   Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = std::string("is not valid JSON: ") + e.what();
+  if (!ParseJson(text, json, error)) {
+    error = "is not valid JSON: " + error;
     return false;
   }
   LocalServiceSettings s;

@@ -1,0 +1,45 @@
+// The desktop window's focus and minimise notices reach the app's lifecycle.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/host/app_lifecycle.hpp"
+#include "platform/render/window_fixture.hpp"
+
+namespace rw {
+namespace {
+
+TEST(WindowHost, FocusAndMinimiseNoticesMoveTheAppBetweenBackgroundAndForeground) {
+  test::WindowFixture w;
+  ASSERT_TRUE(w.window.Ok()) << w.window.Error();
+  // Registered after the host, as the game does.
+  AppLifecycle lifecycle;
+  w.f.scene.SetSystem<AppLifecycle>(&lifecycle);
+  std::vector<bool> changes;
+  lifecycle.Subscribe({}, [&](bool foreground) { changes.push_back(foreground); });
+
+  auto notice = [&](Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    e.window.windowID = SDL_GetWindowID(w.window.Window());
+    SDL_PushEvent(&e);
+    w.host.Run(1);
+  };
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(lifecycle.IsForeground());
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);  // already in the background
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);  // already in the foreground
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED);  // says nothing
+  notice(SDL_APP_DIDENTERBACKGROUND);
+  notice(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_EQ(changes, (std::vector<bool>{false, true, false, true, false, true}));
+}
+
+}  // namespace
+}  // namespace rw
