@@ -16,6 +16,8 @@ target_link_options(ropewrap PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=0
+  # Debian's emscripten calls its HTML minifier wrongly; the page is small anyway.
+  -sMINIFY_HTML=0)
 set_property(TARGET ropewrap APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/shell.html ${CMAKE_CURRENT_LIST_DIR}/pre.js)
