@@ -6,7 +6,6 @@
 
 #include "platform/host/running_loop.hpp"
 #include "platform/host/window_host.hpp"
-#include "platform/render/render_system.hpp"
 #include "platform/render/sdl_window.hpp"
 
 namespace rw {
@@ -46,9 +45,6 @@ FrameLoop* running = nullptr;
 FrameLoop* RunningLoop() {
   return running;
 }
-
-WindowHost::WindowHost(FrameLoop& loop, SdlWindow& window, RenderSystem* render)
-    : loop_(loop), window_(window), render_(render) {}
 
 long WindowHost::Run(long frames, const std::function<bool()>& quit) {
   // Lives as long as the page: the browser calls back after Run has left main.
