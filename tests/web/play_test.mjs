@@ -105,20 +105,29 @@ async function shot(page, name) {
 
 // ---- touches -------------------------------------------------------------------------------
 
-class Finger {
-  constructor(client, id) {
+// The touch screen: every event lists all fingers still down, as a phone reports them.
+class Touchscreen {
+  constructor(client) {
     this.client = client;
-    this.id = id;
-    this.at = null;
+    this.points = new Map();
   }
-  async send(type, point) {
-    const touchPoints = type === 'touchEnd' ? [] :
-      [{ x: point[0], y: point[1], id: this.id, radiusX: 4, radiusY: 4, force: 1 }];
+  async send(type) {
+    const touchPoints = [...this.points].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4,
+      radiusY: 4, force: 1 }));
     await this.client.send('Input.dispatchTouchEvent', { type, touchPoints });
   }
-  async down(point) { this.at = point; await this.send('touchStart', point); }
-  async move(point) { this.at = point; await this.send('touchMove', point); }
-  async up() { await this.send('touchEnd', this.at); this.at = null; }
+  finger(id) { return new Finger(this, id); }
+}
+
+class Finger {
+  constructor(screen, id) {
+    this.screen = screen;
+    this.id = id;
+  }
+  get at() { return this.screen.points.get(this.id) ?? null; }
+  async down(point) { this.screen.points.set(this.id, point); await this.screen.send('touchStart'); }
+  async move(point) { this.screen.points.set(this.id, point); await this.screen.send('touchMove'); }
+  async up() { this.screen.points.delete(this.id); await this.screen.send('touchEnd'); }
 }
 
 async function tapButton(page, finger, name) {
@@ -134,7 +143,10 @@ async function tapButton(page, finger, name) {
 }
 
 // Plays an input script (docs/input.md) as touches of one finger, one move per game frame.
-async function playScript(page, finger, commands) {
+// With `second`, another finger goes down at the first drag's start, wanders during it and is
+// lifted after it: only the first finger may move the hand.
+async function playScript(page, finger, commands, second = null) {
+  let secondPending = !!second;
   for (const cmd of commands) {
     switch (cmd.kind) {
       case 'wait': {
@@ -159,12 +171,21 @@ async function playScript(page, finger, commands) {
         const from = finger.at;
         const to = await worldToPage(page, cmd.x, cmd.y);
         const start = (await frameInfo(page)).time;
+        const withSecond = secondPending;
+        secondPending = false;
+        // Mid-screen, away from the interface's buttons at the edges.
+        if (withSecond) await second.down((await frameInfo(page, 270, 560)).page);
         for (;;) {
           const now = (await frameInfo(page)).time;
           const t = cmd.seconds > 0 ? Math.min(1, (now - start) / cmd.seconds) : 1;
           await finger.move([from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]);
+          if (withSecond) await second.move([second.at[0] + 3, second.at[1] + 5]);
           await nextFrames(page, 1);
           if (t >= 1) break;
+        }
+        if (withSecond) {
+          await second.up();
+          await nextFrames(page, 1);
         }
         break;
       }
@@ -209,8 +230,8 @@ async function main() {
     const page = await browser.newPage();
     page.on('console', (m) => log.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => log.push(`[pageerror] ${e.message}`));
-    const client = await page.createCDPSession();
-    const finger = new Finger(client, 0);
+    const screen = new Touchscreen(await page.createCDPSession());
+    const finger = screen.finger(0);
     const figures = {};
 
     // 1. The title.
@@ -250,8 +271,9 @@ async function main() {
     check(s.nowStageLv === 1 && s.template === 1, 'start begins stage 1',
       `level ${s.nowStageLv}, template ${s.template}`);
 
-    // 3. Stage 1's stored solution, as touches, clears it.
-    await playScript(page, finger, solution);
+    // 3. Stage 1's stored solution, as touches, clears it, though a second finger rests and
+    //    moves on the screen during its first drag.
+    await playScript(page, finger, solution, screen.finger(1));
     s = await waitForState(page, 'the success panel', (st) => st.screens.successPanel &&
       st.buttons.some((b) => b.name === 'NextButton' && b.enabled));
     await shot(page, '3-stage1-cleared');
