@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game_manager.hpp"
+#include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
+#include "game/ui/in_game_ui_view.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
@@ -51,6 +54,40 @@ namespace {
 std::filesystem::path ResolveAssets(const rw::CommandLine& cl) {
   if (!cl.assetsDir.empty()) return cl.assetsDir;
   return ROPEWRAP_ASSETS_DIR;
+}
+
+// The run's own choices on top of the main scene: a stage file played as the test stage, and
+// the level the run starts at.
+bool ApplyGameOptions(const rw::CommandLine& cl, rw::Scene& scene, rw::SceneLoader& loader) {
+  auto* game = scene.FindComponent<rw::game::GameManager>();
+  if (!game) {
+    if (!cl.stage.empty() || cl.level)
+      rw::log::Error("ropewrap: --stage and --level need a main scene with a GameManager");
+    return cl.stage.empty() && !cl.level;
+  }
+  if (cl.level) game->SetStartLevelOverride(*cl.level);
+  if (cl.stage.empty()) return true;
+  rw::SceneFileOptions options;
+  options.asTemplate = true;
+  options.uniqueNames = true;
+  const rw::SceneFileResult loaded = loader.LoadFile(cl.stage, options);
+  if (!loaded.Ok()) return false;  // the loader has said what is wrong
+  game->_testStage = scene.Instantiate(loaded.Root());
+  rw::log::Info("ropewrap: playing the stage " + cl.stage.string());
+  return true;
+}
+
+// --debug-panel: the HUD's debug panel on for this run (the main scene ships with it off). The
+// HUD reads its switches when it is first shown, which is after this.
+void ApplyDebugPanel(const rw::CommandLine& cl, rw::Scene& scene) {
+  if (!cl.debugPanel) return;
+  rw::SceneObject* hud = scene.Find("Interface/HUD");
+  auto* view = hud ? hud->GetComponent<rw::game::InGameUIView>() : nullptr;
+  if (!view) {
+    rw::log::Error("ropewrap: --debug-panel needs an InGameUIView on Interface/HUD");
+    return;
+  }
+  view->SetDebugMode(true);
 }
 
 }  // namespace
@@ -159,6 +196,7 @@ int main(int argc, char** argv) {
     scriptRunner->SetScreenMapper(&cameraMapper);
     scriptRunner->SetTapResolver([&ui](std::string_view name) { return ui.ScreenCentreOf(name); });
     // Saved once this frame is drawn; a failure is logged and fails the run.
+    scriptRunner->SetStateProvider([&scene] { return rw::game::StateSnapshot(scene); });
     scriptRunner->SetScreenshotTaker([&render, shots = dataDir / "screenshots"](
                                          const std::filesystem::path& file, std::string& why) {
       const std::filesystem::path path = rw::ScriptScreenshotPath(file, shots);
@@ -204,6 +242,8 @@ int main(int argc, char** argv) {
   if (std::filesystem::exists(scenePath)) {
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
+    if (!ApplyGameOptions(cl, scene, loader)) return 1;
+    ApplyDebugPanel(cl, scene);
   } else {
     rw::log::Lifecycle("ropewrap: no main scene at " + scenePath.string() +
                        "; running an empty scene");
@@ -214,6 +254,11 @@ int main(int argc, char** argv) {
   loop.AddSystem(render);
   rw::DataDirSync storeSync(store);
   loop.AddSystem(storeSync);
+  std::optional<rw::game::StateFileWriter> stateFile;
+  if (!cl.stateFile.empty()) {
+    stateFile.emplace(scene, cl.stateFile);
+    loop.AddSystem(*stateFile);
+  }
   long ran = 0;
   if (window) {
     // A script that ran to its end leaves the window open; quit or a failure closes it.

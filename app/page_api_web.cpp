@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#if __has_include("game/flow/state_snapshot.hpp")
 #include "game/flow/state_snapshot.hpp"
-#define ROPEWRAP_HAS_SNAPSHOT 1
-#endif
 #include "platform/host/running_loop.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
@@ -29,12 +26,7 @@ extern "C" {
 // The game's state snapshot as JSON; "{}" before the first frame.
 EMSCRIPTEN_KEEPALIVE const char* ropewrap_state() {
   rw::FrameLoop* loop = rw::RunningLoop();
-#ifdef ROPEWRAP_HAS_SNAPSHOT
   return Answer(loop ? rw::game::StateSnapshotJson(loop->GetScene()) : "{}");
-#else
-  (void)loop;
-  return Answer("{}");
-#endif
 }
 
 // The frame count, the game time and where a point of the 540x960 layout lies on the page (CSS

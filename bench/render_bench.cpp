@@ -1,12 +1,17 @@
 // One rendered frame of a stage-sized scene at 540x960 with the software renderer.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/render/camera.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/line_renderer.hpp"
+#include "platform/render/png_io.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/screen.hpp"
 #include "platform/render/software_renderer.hpp"
@@ -182,6 +187,63 @@ void BM_RenderFrame540x960(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
+
+// The same draw list through SDL's own software renderer on a 540x960 surface, as the window
+// draws it (SDL_RenderGeometryRaw per batch), to weigh it against the hand-written raster.
+template <class SceneT>
+void SdlSoftwareRaster(benchmark::State& state) {
+  SceneT s;
+  rw::DrawList list;
+  s.render.BuildDrawList(list);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!r) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  std::map<uint64_t, SDL_Texture*> textures;
+  for (const rw::DrawBatch& batch : list.Batches()) {
+    if (!batch.texture || textures.count(batch.texture->id)) continue;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       batch.texture->width, batch.texture->height);
+    SDL_UpdateTexture(t, nullptr, batch.texture->rgba.data(), batch.texture->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textures[batch.texture->id] = t;
+  }
+  for (auto _ : state) {
+    const rw::ColorRgba c = list.ClearColor();
+    SDL_SetRenderDrawColor(r, rw::ToByte(c.r), rw::ToByte(c.g), rw::ToByte(c.b), 255);
+    SDL_RenderClear(r);
+    for (const rw::DrawBatch& batch : list.Batches()) {
+      const rw::Vertex* v = batch.vertices.data();
+      constexpr int stride = sizeof(rw::Vertex);
+      SDL_RenderGeometryRaw(r, batch.texture ? textures[batch.texture->id] : nullptr, &v->x, stride,
+                            reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u, stride,
+                            static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                            static_cast<int>(batch.indices.size()), sizeof(uint32_t));
+    }
+    SDL_RenderFlush(r);
+    benchmark::DoNotOptimize(surface->pixels);
+  }
+  if (const char* path = std::getenv("ROPEWRAP_SDL_SOFTWARE_PNG")) {
+    rw::Bitmap frame(540, 960);
+    std::memcpy(frame.rgba.data(), surface->pixels, frame.rgba.size());
+    std::string error;
+    rw::SavePng(path, frame, error);
+  }
+  for (auto& [id, t] : textures) SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surface);
+}
+void BM_SdlSoftwareRasterStage(benchmark::State& state) {
+  SdlSoftwareRaster<StageScene>(state);
+}
+BENCHMARK(BM_SdlSoftwareRasterStage)->Unit(benchmark::kMicrosecond);
+void BM_SdlSoftwareRasterBusy(benchmark::State& state) {
+  SdlSoftwareRaster<BusyScene>(state);
+}
+BENCHMARK(BM_SdlSoftwareRasterBusy)->Unit(benchmark::kMicrosecond);
 
 // One whole frame of the busy screen.
 void BM_RenderBusyFrame(benchmark::State& state) {

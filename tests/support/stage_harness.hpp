@@ -66,10 +66,13 @@ class StageHarness {
     hand = stage->FindPath("InGame/Hand")->Handle();
     mark = hand->GetComponent<game::HandMark2>();
     camera = stage->FindPath("Camera")->GetComponent<Camera>();
-    // The stage stands in the scene, as a test stage does; the game's stage start plays it.
-    gameManager->_testStage = stage;
-    gameManager->_systemInputController = controller.Get();
-    gameManager->_moveVibrationManager = vibration.Get();
+    // The stage is started the way the game's stage start does it, without the title and
+    // the fades around it: the flow's own tests play those.
+    gameManager->SetEnabled(false);
+    stageManager->Initialize(gameManager.Get(), nullptr, nullptr, nullptr, vibration.Get(), 1, 1);
+    controller->Initialize(rope.Get());
+    stageManager->StartInGame(true);
+    controller->SetActiveUpdate(true);
     Step();
   }
   ~StageHarness() { game::VibrationMng::SetBridge(nullptr); }

@@ -1,59 +1,290 @@
 #include "game/flow/game_manager.hpp"
 
+#include <cstdint>
+#include <string>
+
+#include "game/flow/game_setting.hpp"
 #include "game/flow/stage_manager.hpp"
+#include "game/flow/ui_control_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
+#include "game/persistence/score_manager.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
+#include "game/services/remote_config_parser.hpp"
+#include "game/services/sdk_manager.hpp"
+#include "game/ui/debug_ui_controller.hpp"
+#include "game/ui/fade_ui_controller.hpp"
+#include "game/ui/in_game_ui_controller.hpp"
+#include "game/ui/stage_list_controller.hpp"
+#include "game/ui/title_ui_controller.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace rw::game {
 
 void GameManager::VisitFields(FieldVisitor& v) {
+  v.Field("_uiControlManager", _uiControlManager);
+  v.Field("_scoreManager", _scoreManager);
+  v.Field("_sdkManager", _sdkManager);
   v.Field("_systemInputController", _systemInputController);
   v.Field("_stages", _stages);
   v.Field("_testStage", _testStage);
+  v.Field("_gameSetting", _gameSetting);
   v.Field("_moveVibrationManager", _moveVibrationManager);
 }
 
+void GameManager::StartFlowTask(Task<> task, const char* name) {
+  GetScene().Tasks().Start(std::move(task), GetDestroyToken(), name);
+}
+
+bool GameManager::HasTestStage() const {
+  return static_cast<bool>(_testStage);
+}
+
 void GameManager::Start() {
-  GetScene().Tasks().Start(StartGame(1), GetDestroyToken(), "StartGame");
+  if (!_scoreManager || !_uiControlManager || !_systemInputController) {
+    log::Error("GameManager on '" + Object().Path() +
+               "' needs _scoreManager, _uiControlManager and _systemInputController");
+    return;
+  }
+  if (_stages.empty() && !HasTestStage())
+    log::Error("GameManager on '" + Object().Path() + "' has no stage templates and no test stage");
+  _scoreManager->Load();
+  if (_scoreManager->StageLv <= 0) _scoreManager->Initialize();
+  if (startLevelOverride_) _scoreManager->StageLv = *startLevelOverride_;
+  StartFlowTask(AdsShowTimeCountLoop(GetDestroyToken()), "AdsShowTimeCountLoop");
+  StartFlowTask(DisplayTitle(), "DisplayTitle");
 }
 
-int GameManager::TemplateIndex(int stageLv, int templateCount) {
-  if (templateCount <= 0 || stageLv - 1 < 1) return 0;
-  return (stageLv - 1) % templateCount;
+Task<> GameManager::DisplayTitle() {
+  UIControlManager& ui = *_uiControlManager;
+  if (FadeUIController* fade = ui.GetFadeUIController()) {
+    fade->SetActiveFadeUI(true);
+    fade->SetDark();
+  }
+  if (Ref<SdkManager> sdk = _sdkManager; sdk && !sdk->IsInitialized()) {
+    co_await sdk->Initialize();
+    _adsShowTimeLimit = 0;
+    _adsShowTime = 0;
+    if (sdk)
+      remoteConfigData =
+          RemoteConfigParser::ToRemoteConfigObject(sdk->GetStageSelectConfigStringValue());
+  }
+  if (SdkManager* sdk = _sdkManager.Get()) sdk->SetActiveBannerVisibility(false);
+  GameStatus_ = GameStatus::Title;
+  Ref<TitleUIController> title = ui.GetTitleUIController();
+  if (title) title->DisplayTitleUI();
+  if (Ref<FadeUIController> fade = ui.GetFadeUIController()) {
+    co_await fade->FadeIn();
+    if (fade) fade->SetActiveFadeUI(false);
+  }
+  if (!title) {
+    log::Error("GameManager: the main scene has no title screen to start from");
+    co_return;
+  }
+  auto pushed = [title] { return !title || title->IsStartButtonPushed(); };
+  co_await WaitUntil(pushed);
+  if (title) StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
 }
 
-Task<> GameManager::StartGame(int stageLv) {
-  gameStatus_ = GameStatus::WaitInGame;
-  if (SystemInputController* input = _systemInputController.Get()) input->SetActiveUpdate(false);
+int GameManager::ChooseTemplateIndex(int stageLv, int templateCount,
+                                     const std::optional<RemoteConfigJson>& remote) {
+  if (templateCount <= 0) return 0;
+  int i = stageLv - 1 < 1 ? 0 : (stageLv - 1) % templateCount;
+  if (remote && remote->stagelist && !remote->stagelist->empty()) {
+    const std::vector<int32_t>& list = *remote->stagelist;
+    // Entries are 1-based template numbers; one that names no template leaves i as it is.
+    if (static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] <= templateCount &&
+        list[static_cast<size_t>(i)] >= 1)
+      i = list[static_cast<size_t>(i)] - 1;
+  }
+  return i;
+}
+
+Task<> GameManager::StartGame(int stageLv, bool isShowReward) {
+  // Two stage starts at once would build two stages; the later request is dropped.
+  if (startingGame_) {
+    log::Info("GameManager: a stage is already starting; stage level " + std::to_string(stageLv) +
+              " is not started");
+    co_return;
+  }
+  startingGame_ = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{startingGame_};
+  co_await RunStartGame(stageLv, isShowReward);
+}
+
+Task<> GameManager::RunStartGame(int stageLv, bool isShowReward) {
+  UIControlManager& ui = *_uiControlManager;
+  ScoreManager& score = *_scoreManager;
+  Ref<SystemInputController> input = _systemInputController;
+  GameStatus_ = GameStatus::WaitInGame;
+  if (Ref<FadeUIController> fade = ui.GetFadeUIController()) {
+    fade->SetActiveFadeUI(true);
+    co_await fade->FadeOut();
+  }
+  if (input) input->SetActiveUpdate(false);
+  InGameUIController* hud = ui.GetInGameUIConroller();
+  if (hud) hud->SetActiveInGameUI(false);
+
   if (Ref<StageManager> previous = _currentStageManager) {
     co_await previous->ClearObject();
     if (previous) GetScene().Destroy(previous->ObjectHandle());
+    _currentStageManager = {};
+    currentTemplate_ = 0;
     co_await NextFrame();
+    co_await InterstitialGate(isShowReward);
   }
 
   ObjectRef stage;
-  if (_testStage) {
+  int templateNumber = 0;
+  if (HasTestStage()) {
     stage = _testStage;
   } else if (!_stages.empty()) {
-    const ObjectRef& chosen =
-        _stages[static_cast<size_t>(TemplateIndex(stageLv, static_cast<int>(_stages.size())))];
-    stage = GetScene().Instantiate(chosen);
+    const int index = ChooseTemplateIndex(stageLv, TemplateCount(), remoteConfigData);
+    stage = GetScene().Instantiate(_stages[static_cast<size_t>(index)]);
+    templateNumber = index + 1;
   }
   StageManager* stageManager = stage ? stage->GetComponent<StageManager>() : nullptr;
   auto* rope = stage ? stage->GetComponent<LineRenderingManager>() : nullptr;
   if (!stageManager || !rope) {
     log::Error("GameManager: stage level " + std::to_string(stageLv) +
                " has no stage with a StageManager and a LineRenderingManager on its root");
+    if (stage && stage != _testStage) GetScene().Destroy(stage);
     co_return;
   }
   _currentStageManager = stageManager;
-  stageManager->Initialize(this, _moveVibrationManager.Get(), stageLv);
-  if (SystemInputController* input = _systemInputController.Get()) input->Initialize(rope);
-  stageManager->StartInGame(stageLv < 3);
-  if (SystemInputController* input = _systemInputController.Get()) input->SetActiveUpdate(true);
+  currentTemplate_ = templateNumber;
+  stageManager->Initialize(this, _uiControlManager.Get(), _sdkManager.Get(), _scoreManager.Get(),
+                           _moveVibrationManager.Get(), stageLv, TemplateCount());
+  if (input) input->Initialize(rope);
+  if (TitleUIController* title = ui.GetTitleUIController()) title->SetActiveStartUIView(false);
+  hud = ui.GetInGameUIConroller();
+  if (hud) hud->Initialize(stageManager);
+  if (StageListController* list = ui.GetStageListController()) list->Initialize(this);
+  if (hud) {
+    hud->SetActiveInGameUI(true);
+    hud->SetLevel(score.StageLv);
+  }
+  SdkManager* sdk = _sdkManager.Get();
+  if (sdk) sdk->ClearFlagForStage();
+  stageManager->StartInGame(score.StageLv < 3);
+  if (sdk) sdk->SetActiveBannerVisibility(true);
+  if (score.PlayedStageLv < score.StageLv) {
+    if (sdk) sdk->ProgressionStartStage(score.StageLv);
+    score.PlayedStageLv = score.StageLv;
+    score.Save();
+  }
+  if (sdk) sdk->SendEventStageStart(score.StageLv);
+  if (Ref<FadeUIController> fade = ui.GetFadeUIController()) {
+    co_await fade->FadeIn();
+    if (fade) fade->SetActiveFadeUI(false);
+  }
+  if (input) input->SetActiveUpdate(true);
+}
+
+Task<> GameManager::InterstitialGate(bool isShowReward) {
+  Ref<SdkManager> sdk = _sdkManager;
+  if (!sdk) co_return;
+  ScoreManager& score = *_scoreManager;
+  // The remote value is 64-bit; only its low 32 bits are a level.
+  const auto startLv = static_cast<int32_t>(
+      static_cast<uint32_t>(static_cast<uint64_t>(sdk->GetShowAdsStartStageLvLongValue())));
+  if (startLv != 0 && score.StageLv < startLv) co_return;
+  if (isShowReward) {
+    _adsShowTime = _adsShowTimeLimit;
+    co_return;
+  }
+  if (_adsShowTimeLimit >= 1.0f && _adsShowTime > 0) co_return;
+  co_await sdk->WaitReadyShowInterstitial();
+  if (!sdk || !sdk->IsInterstitialReady()) co_return;
+  sdk->StartMaxInterstitial();
+  score.InterstitialCount += 1;
+  score.Save();
+  sdk->SendEventShowAds(score.InterstitialCount);
+  if (sdk->IsShowInterstitial()) {
+    auto showing = [sdk] { return sdk && sdk->IsShowInterstitial(); };
+    co_await WaitWhile(showing);
+    _adsShowTime = _adsShowTimeLimit;
+  }
+}
+
+Task<> GameManager::AdsShowTimeCountLoop(DestroyToken token) {
+  while (true) {
+    const GameStatus s = GameStatus_;
+    if (_adsShowTimeLimit >= 1.0f &&
+        (s == GameStatus::PlayInGame || s == GameStatus::ResultSuccess ||
+         s == GameStatus::ResultFail))
+      _adsShowTime -= GetScene().DeltaTime();
+    if (const GameSetting* setting = _gameSetting.Get();
+        setting && setting->IsDebugDispIntAdsTimer())
+      if (DebugUIController* debug = _uiControlManager->GetDebugUIController())
+        debug->DebugIntAdsTimer(_adsShowTime, _adsShowTimeLimit);
+    co_await NextFrame(1, token);
+  }
+}
+
+Task<> GameManager::DispRewardAds() {
+  Ref<SystemInputController> input = _systemInputController;
+  Ref<SdkManager> sdk = _sdkManager;
+  ScoreManager& score = *_scoreManager;
+  if (input) input->SetActiveUpdate(false);
+  if (sdk) sdk->StartMaxReward();
+  score.RewardCount += 1;
+  score.Save();
+  if (sdk) {
+    sdk->SendEventShowRewardAds(score.RewardCount);
+    auto showing = [sdk] { return sdk && sdk->IsShowReward(); };
+    co_await WaitWhile(showing);
+  }
+  if (input) input->SetActiveUpdate(true);
+}
+
+Task<> GameManager::NextStage(bool isShowReward) {
+  ScoreManager& score = *_scoreManager;
+  score.StageLv += 1;
+  score.Save();
+  if (SdkManager* sdk = _sdkManager.Get()) sdk->ProgressionStartStage(score.StageLv);
+  StartFlowTask(StartGame(score.StageLv, isShowReward), "StartGame");
+  co_return;
+}
+
+Task<> GameManager::ReplayStage() {
+  StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
+  co_return;
+}
+
+Task<> GameManager::DisplayStageSelectList() {
+  if (SystemInputController* input = _systemInputController.Get()) input->SetActiveUpdate(false);
+  if (StageListController* list = _uiControlManager->GetStageListController()) {
+    list->Initialize(this);
+    list->SetStageListInfo(HasTestStage() ? TemplateCount() : 1, _scoreManager->StageLv);
+    list->SetActiveStageListView(true);
+  }
+  GameStatus_ = GameStatus::StageSelect;
+  co_return;
+}
+
+Task<> GameManager::SelectStage(int stageLv) {
+  if (StageManager* stage = _currentStageManager.Get()) stage->DisableStage();
+  if (StageListController* list = _uiControlManager->GetStageListController())
+    list->SetActiveStageListView(false);
+  StartFlowTask(StartGame(stageLv, false), "StartGame");
+  co_return;
+}
+
+void GameManager::DisplayTitleFromStageList() {
+  if (StageManager* stage = _currentStageManager.Get()) stage->DisableStage();
+  if (StageListController* list = _uiControlManager->GetStageListController())
+    list->SetActiveStageListView(false);
+  StartFlowTask(DisplayTitle(), "DisplayTitle");
+}
+
+void GameManager::DebugGotoStage(int stageLv) {
+  _scoreManager->StageLv = stageLv;
+  StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
 }
 
 }  // namespace rw::game

@@ -30,6 +30,8 @@ constexpr std::array kCommands{
     CommandForm{"up", Kind::Up, "up"},
     CommandForm{"tap", Kind::Tap, "tap NAME"},
     CommandForm{"screenshot", Kind::Screenshot, "screenshot FILE"},
+    CommandForm{"state", Kind::State, "state FILE"},
+    CommandForm{"expect", Kind::Expect, "expect KEY VALUE"},
     CommandForm{"quit", Kind::Quit, "quit"},
 };
 
@@ -76,7 +78,7 @@ bool ParseCount(std::string_view word, long& out) {
 // Parses the arguments of one command; returns what is wrong, empty when nothing is.
 std::string ParseArguments(const CommandForm& form, std::string_view rest, ScriptCommand& cmd) {
   const std::string usage = "(" + std::string(form.usage) + ")";
-  if (form.kind == Kind::Tap || form.kind == Kind::Screenshot) {
+  if (form.kind == Kind::Tap || form.kind == Kind::Screenshot || form.kind == Kind::State) {
     if (rest.empty())
       return std::string(form.word) + " needs " +
              (form.kind == Kind::Tap ? "the name of a scene object " : "a file name ") + usage;
@@ -89,6 +91,15 @@ std::string ParseArguments(const CommandForm& form, std::string_view rest, Scrip
       if (ending != ".png" || cmd.text.size() == 4)
         return "screenshot needs a file name ending in .png, not '" + cmd.text + "'";
     }
+    return {};
+  }
+  if (form.kind == Kind::Expect) {
+    // The value is the rest of the line, so a caption with blanks can be expected too.
+    size_t keyEnd = 0;
+    while (keyEnd < rest.size() && !IsSpace(rest[keyEnd])) ++keyEnd;
+    cmd.text = std::string(rest.substr(0, keyEnd));
+    cmd.value = std::string(Trim(rest.substr(keyEnd)));
+    if (cmd.text.empty() || cmd.value.empty()) return "expect needs a key and a value " + usage;
     return {};
   }
   const std::vector<std::string_view> args = Words(rest);

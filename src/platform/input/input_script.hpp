@@ -12,18 +12,31 @@ namespace rw {
 
 // One line of an input script.
 struct ScriptCommand {
-  enum class Kind : uint8_t { Wait, Frames, Down, Move, Drag, Up, Tap, Screenshot, Quit };
+  enum class Kind : uint8_t {
+    Wait,
+    Frames,
+    Down,
+    Move,
+    Drag,
+    Up,
+    Tap,
+    Screenshot,
+    State,
+    Expect,
+    Quit
+  };
   Kind kind = Kind::Quit;
   int line = 0;        // 1-based line in the file
   Vec2 point;          // down, move, drag: world units
   double seconds = 0;  // wait, drag
   long frames = 0;     // frames
-  std::string text;    // tap: scene object name; screenshot: file
+  std::string text;    // tap: scene object name; screenshot, state: file; expect: key
+  std::string value;   // expect: the expected value as written
 };
 
 // A parsed input script: one command a line, `#` starts a comment, blank lines are skipped.
 //   wait SECONDS | frames N | down X Y | move X Y | drag X Y SECONDS | up | tap NAME |
-//   screenshot FILE | quit
+//   screenshot FILE | state FILE | expect KEY VALUE | quit
 // Commands that need a held touch (move, drag, up) and those that need none (down, tap) are
 // checked against each other here, so a script that parses can run to its end.
 struct InputScript {

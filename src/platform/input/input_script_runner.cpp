@@ -1,5 +1,9 @@
 #include "platform/input/input_script_runner.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
@@ -9,6 +13,46 @@ namespace {
 
 // Frame steps are floats summed into a double: 30 steps of 1/60 s may fall a hair short of 0.5.
 constexpr double kTimeSlack = 1e-6;
+
+// The value at a dotted path ("record.stageNo", "rope.0"); null when the path leads nowhere.
+const nlohmann::json* JsonAt(const nlohmann::json& root, std::string_view path) {
+  const nlohmann::json* node = &root;
+  while (!path.empty()) {
+    const size_t dot = path.find('.');
+    const std::string key(path.substr(0, dot));
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    if (node->is_object()) {
+      auto it = node->find(key);
+      if (it == node->end()) return nullptr;
+      node = &*it;
+    } else if (node->is_array()) {
+      size_t index = 0;
+      auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+      if (ec != std::errc() || end != key.data() + key.size() || index >= node->size())
+        return nullptr;
+      node = &(*node)[index];
+    } else {
+      return nullptr;
+    }
+  }
+  return node;
+}
+
+// Expected values are written as JSON (2, true, [0, -3], "a b") or as bare text, which matches
+// a text value exactly. Numbers match within a small tolerance, as positions are floats.
+bool Matches(const nlohmann::json& actual, const std::string& expected) {
+  if (actual.is_string() && actual.get<std::string>() == expected) return true;
+  const nlohmann::json want = nlohmann::json::parse(expected, nullptr, false);
+  if (want.is_discarded()) return false;
+  if (actual.is_number() && want.is_number())
+    return std::abs(actual.get<double>() - want.get<double>()) <= 1e-3;
+  if (actual.is_array() && want.is_array() && actual.size() == want.size()) {
+    for (size_t i = 0; i < actual.size(); ++i)
+      if (!Matches(actual[i], want[i].dump())) return false;
+    return true;
+  }
+  return actual == want;
+}
 
 }  // namespace
 
@@ -114,6 +158,14 @@ bool InputScriptRunner::Execute(const ScriptCommand& cmd) {
       rw::log::Info("input script " + script_.name + ": saved " + cmd.text);
       break;
     }
+    case Kind::State:
+      WriteState(cmd);
+      if (Failed()) return true;
+      break;
+    case Kind::Expect:
+      CheckExpectation(cmd);
+      if (Failed()) return true;
+      break;
     case Kind::Quit:
       quit_ = true;
       Finish("quit at line " + std::to_string(cmd.line));
@@ -121,6 +173,22 @@ bool InputScriptRunner::Execute(const ScriptCommand& cmd) {
   }
   Advance();
   return false;
+}
+
+void InputScriptRunner::WriteState(const ScriptCommand& cmd) {
+  if (!provideState_) return Fail(cmd, "state: this run has no game state to write");
+  std::ofstream out(cmd.text, std::ios::binary | std::ios::trunc);
+  out << provideState_().dump(2) << '\n';
+  if (!out) Fail(cmd, "state: cannot write " + cmd.text);
+}
+
+void InputScriptRunner::CheckExpectation(const ScriptCommand& cmd) {
+  if (!provideState_) return Fail(cmd, "expect: this run has no game state to check");
+  const nlohmann::json state = provideState_();
+  const nlohmann::json* actual = JsonAt(state, cmd.text);
+  if (!actual) return Fail(cmd, "expect " + cmd.text + ": the state has no such key");
+  if (!Matches(*actual, cmd.value))
+    Fail(cmd, "expect " + cmd.text + ": expected " + cmd.value + ", got " + actual->dump());
 }
 
 void InputScriptRunner::StepDrag() {

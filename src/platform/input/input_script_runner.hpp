@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,8 @@ class Scene;
 using TapResolver = std::function<std::optional<Vec2>(std::string_view name)>;
 // Saves the frame drawn last to `file`; on failure returns false and says why in `error`.
 using ScreenshotTaker = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+// The game's state as one JSON object, for the script's state and expect commands.
+using StateProvider = std::function<nlohmann::json()>;
 
 // Plays an input script into the input system as if a finger (and the mouse button with it)
 // did it. Every event goes through the input system's injection calls, like SDL's.
@@ -40,6 +44,7 @@ class InputScriptRunner : public FrameSystem {
   void SetScreenMapper(const ScreenMapper* mapper) { mapper_ = mapper; }
   void SetTapResolver(TapResolver resolver) { resolveTap_ = std::move(resolver); }
   void SetScreenshotTaker(ScreenshotTaker taker) { takeScreenshot_ = std::move(taker); }
+  void SetStateProvider(StateProvider provider) { provideState_ = std::move(provider); }
 
   void BeginFrame() override;
 
@@ -65,6 +70,8 @@ class InputScriptRunner : public FrameSystem {
   void Release(Vec2 screen);
   Vec2 ToScreen(Vec2 world) const;
   void Fail(const ScriptCommand& cmd, const std::string& what);
+  void WriteState(const ScriptCommand& cmd);
+  void CheckExpectation(const ScriptCommand& cmd);
   void Finish(std::string_view how);
 
   Scene& scene_;
@@ -74,6 +81,7 @@ class InputScriptRunner : public FrameSystem {
   OrthographicScreenMapper defaultMapper_;
   TapResolver resolveTap_;
   ScreenshotTaker takeScreenshot_;
+  StateProvider provideState_;
 
   size_t next_ = 0;  // index of the command to run next
   State state_ = State::Ready;

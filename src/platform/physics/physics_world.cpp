@@ -156,7 +156,7 @@ void PhysicsWorld::Register(Collider2D& collider) {
     proxies_.emplace_back();
   }
   Proxy& p = proxies_[slot];
-  p = Proxy();
+  ResetSlot(p);
   p.serial = nextSerial_++;
   if (nextSerial_ == 0) nextSerial_ = 1;
   p.collider = &collider;
@@ -570,13 +570,28 @@ void PhysicsWorld::FixedStep(float step) {
   Compare();
   // Slots that left before this step are freed once their ends are out; slots that leave
   // while handlers run wait for the next step.
-  std::vector<uint32_t> leaving;
-  leaving.swap(retired_);
+  leaving_.swap(retired_);
   for (size_t e = 0; e < events_.size(); ++e) Deliver(events_[e]);
-  for (uint32_t slot : leaving) {
-    proxies_[slot] = Proxy();
+  for (uint32_t slot : leaving_) {
+    ResetSlot(proxies_[slot]);
     freeSlots_.push_back(slot);
   }
+  leaving_.clear();
+}
+
+// A slot keeps its buffers when it is freed and reused, so colliders that come and go
+// (blinking objects) allocate nothing once the slots have held their shapes.
+void PhysicsWorld::ResetSlot(Proxy& p) {
+  std::vector<b2PolygonShape> pieces = std::move(p.pieces);
+  std::string retiredName = std::move(p.retiredName);
+  std::string retiredTag = std::move(p.retiredTag);
+  p = Proxy();
+  p.pieces = std::move(pieces);
+  p.pieces.clear();
+  p.retiredName = std::move(retiredName);
+  p.retiredName.clear();
+  p.retiredTag = std::move(retiredTag);
+  p.retiredTag.clear();
 }
 
 void PhysicsWorld::Deliver(const Event& event) {

@@ -126,12 +126,14 @@ class PhysicsWorld : public FrameSystem {
   void Deliver(const Event& event);
   void DeliverSide(int kind, bool sensor, uint32_t own, uint32_t other, Vec2 point, Vec2 normal);
   bool Live(uint32_t slot, uint32_t serial) const;
+  static void ResetSlot(Proxy& proxy);
 
   Scene& scene_;
   std::unique_ptr<b2DynamicTree> tree_;
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> retired_;  // left since the last step; freed after its ends
+  std::vector<uint32_t> leaving_;  // the retired slots being freed by this step
   std::vector<RigidBody2D*> bodies_;
   std::vector<Pair> touching_;  // sorted by serials
   std::vector<Pair> current_;

@@ -17,8 +17,9 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2& toView, ColorR
     if (bitmap) geometry::TexturedQuad(list_, bitmap, toView, color);
     return;
   }
-  geometry::ShapeOutline(sprite, toView, outline_);
-  geometry::FillOutline(list_, toView.Apply({0, 0}), outline_, color);
+  std::vector<Vec2>& outline = list_.Scratch().outline;
+  geometry::ShapeOutline(sprite, toView, outline);
+  geometry::FillOutline(list_, toView.Apply({0, 0}), outline, color);
 }
 
 Vec2 DrawContext::MeasureText(std::string_view text, float pixelSize, TextAlign align) {

@@ -48,7 +48,6 @@ class DrawContext {
   TextRasterizer* text_;
   Affine2 worldToView_;
   float pixelsPerUnit_ = 1;
-  std::vector<Vec2> outline_;  // reused between shapes
 };
 
 }  // namespace rw

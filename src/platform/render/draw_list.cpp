@@ -17,6 +17,7 @@ void DrawList::Reset(int width, int height, ColorRgba clear) {
     batches_[i].texture.reset();
     batches_[i].vertices.clear();
     batches_[i].indices.clear();
+    batches_[i].joins.clear();
   }
   used_ = 0;
 }
@@ -27,8 +28,15 @@ size_t DrawList::TriangleCount() const {
   return n;
 }
 
+size_t DrawList::JoinCount() const {
+  size_t n = 0;
+  for (size_t i = 0; i < used_; ++i) n += batches_[i].joins.size();
+  return n;
+}
+
 DrawBatch& DrawList::BatchFor(const BitmapPtr& texture) {
-  if (used_ > 0 && batches_[used_ - 1].texture == texture) return batches_[used_ - 1];
+  if (used_ > 0 && batches_[used_ - 1].texture == texture && batches_[used_ - 1].joins.empty())
+    return batches_[used_ - 1];
   if (used_ == batches_.size()) batches_.emplace_back();
   DrawBatch& batch = batches_[used_++];
   batch.texture = texture;

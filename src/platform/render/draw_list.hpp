@@ -22,11 +22,26 @@ inline Vertex MakeVertex(Vec2 p, ColorRgba c, Vec2 uv = {}) {
   return {p.x, p.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a), uv.x, uv.y};
 }
 
-// Triangles that share one texture (or none: plain colour), drawn in order.
+// The round outer side of a thick line's corner: a sector of a ring around `centre`, solid
+// out to `inner` pixels and fading to transparent at `outer`, turning the short way from
+// direction `from` to direction `to` (unit vectors, at most half a turn apart). The software
+// raster fills it exactly; a backend that draws triangles makes `steps` pieces of it
+// (geometry::JoinTriangles).
+struct RoundJoin {
+  Vec2 centre;
+  float inner = 0, outer = 0;
+  Vec2 from, to;
+  int steps = 1;
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Triangles that share one texture (or none: plain colour), drawn in order, then the round
+// joins of the line that ended the batch.
 struct DrawBatch {
   BitmapPtr texture;
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
+  std::vector<RoundJoin> joins;
 };
 
 // What one frame draws, in back-to-front order, in view pixels: the contract between the
@@ -40,8 +55,20 @@ class DrawList {
   ColorRgba ClearColor() const { return clear_; }
   std::span<const DrawBatch> Batches() const { return {batches_.data(), used_}; }
   size_t TriangleCount() const;
+  size_t JoinCount() const;
 
-  // The batch to append triangles to: the last one when it has the same texture.
+  // Working storage of the drawing code, kept between frames so that drawing a frame
+  // allocates nothing once the buffers have grown.
+  struct ScratchBuffers {
+    std::vector<Vec2> linePoints;  // a line's points in view pixels
+    std::vector<Vec2> strip;       // those points without repeats
+    std::vector<float> along;      // distance along the strip
+    std::vector<Vec2> outline;     // a shape's outline
+  };
+  ScratchBuffers& Scratch() { return scratch_; }
+
+  // The batch to append triangles to: the last one when it has the same texture and no
+  // joins (they are drawn after its triangles, so nothing may come after them).
   DrawBatch& BatchFor(const BitmapPtr& texture);
   // Appends a mesh; `indices` count from the mesh's own first vertex.
   void AddMesh(const BitmapPtr& texture, const std::vector<Vertex>& vertices,
@@ -53,6 +80,7 @@ class DrawList {
   ColorRgba clear_{0, 0, 0, 1};
   std::vector<DrawBatch> batches_;
   size_t used_ = 0;  // batches in use this frame; the rest keep their storage for reuse
+  ScratchBuffers scratch_;
 };
 
 // Builds a mesh in a batch: vertices are appended and indices are relative to Begin().

@@ -158,21 +158,19 @@ void AddCrossSection(MeshBuilder& mesh, const StripPoint& s, Vec2 normal) {
 
 // Round (or bevelled) outer side of a corner: a fan from the corner point between the two
 // segments' outer edges.
-void AddCorner(MeshBuilder& mesh, const StripPoint& s, Vec2 from, Vec2 to, int cornerVertices) {
+void AddCorner(MeshBuilder& mesh, Vec2 centre, float inner, float outer, ColorRgba color, Vec2 from,
+               Vec2 to, int steps) {
   const float angle = std::atan2(Cross(from, to), Dot(from, to));
-  const int steps = std::max(cornerVertices, 0) + 1;
-  const float inner = std::max(s.half - kFringe, 0.0f);
-  const float outer = s.half + kFringe;
-  const uint32_t centre = mesh.Add(MakeVertex(s.p, s.color));
+  const uint32_t c = mesh.Add(MakeVertex(centre, color));
   uint32_t prevIn = 0, prevOut = 0;
   for (int i = 0; i <= steps; ++i) {
     const float a = angle * static_cast<float>(i) / static_cast<float>(steps);
     const float cs = std::cos(a), sn = std::sin(a);
     const Vec2 dir{from.x * cs - from.y * sn, from.x * sn + from.y * cs};
-    const uint32_t in = mesh.Add(MakeVertex(s.p + dir * inner, s.color));
-    const uint32_t out = mesh.Add(MakeVertex(s.p + dir * outer, Transparent(s.color)));
+    const uint32_t in = mesh.Add(MakeVertex(centre + dir * inner, color));
+    const uint32_t out = mesh.Add(MakeVertex(centre + dir * outer, Transparent(color)));
     if (i > 0) {
-      mesh.Triangle(centre, prevIn, in);
+      mesh.Triangle(c, prevIn, in);
       mesh.Quad(prevIn, prevOut, out, in);
     }
     prevIn = in;
@@ -180,17 +178,25 @@ void AddCorner(MeshBuilder& mesh, const StripPoint& s, Vec2 from, Vec2 to, int c
   }
 }
 
+// A fan this fine is a true arc to the eye and to the pixel (its chords stay within 1/50
+// pixel of the circle), so it is handed to the backend as a join to fill exactly.
+bool ArcIsFine(float outer, Vec2 from, Vec2 to, int steps) {
+  const float angle = std::abs(std::atan2(Cross(from, to), Dot(from, to)));
+  return outer * (1 - std::cos(angle / (2 * static_cast<float>(steps)))) < 0.02f;
+}
+
 }  // namespace
 
 void StrokePolyline(DrawList& list, std::span<const Vec2> points, const StrokeStyle& style) {
   // Drop repeated points: they have no direction.
-  std::vector<Vec2> pts;
-  pts.reserve(points.size());
+  std::vector<Vec2>& pts = list.Scratch().strip;
+  pts.clear();
   for (Vec2 p : points)
     if (pts.empty() || (p - pts.back()).LengthSquared() > 1e-6f) pts.push_back(p);
   if (pts.size() < 2) return;
 
-  std::vector<float> along(pts.size(), 0);
+  std::vector<float>& along = list.Scratch().along;
+  along.assign(pts.size(), 0);
   for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Distance(pts[i - 1], pts[i]);
   const float total = along.back();
   auto at = [&](size_t i) {
@@ -200,6 +206,7 @@ void StrokePolyline(DrawList& list, std::span<const Vec2> points, const StrokeSt
   };
 
   DrawBatch& batch = list.BatchFor(nullptr);
+  const int steps = std::max(style.cornerVertices, 0) + 1;
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const StripPoint a = at(i), b = at(i + 1);
     const Vec2 normal = Perp(b.p - a.p).Normalized();
@@ -215,11 +222,36 @@ void StrokePolyline(DrawList& list, std::span<const Vec2> points, const StrokeSt
       if (std::abs(Cross(normal, nextNormal)) > 1e-4f || Dot(normal, nextNormal) < 0) {
         // The outer side of the turn is the side the normals swing away from.
         const float side = turn > 0 ? -1.0f : 1.0f;
-        MeshBuilder corner(batch);
-        AddCorner(corner, b, normal * side, nextNormal * side, style.cornerVertices);
+        const Vec2 from = normal * side, to = nextNormal * side;
+        const float inner = std::max(b.half - kFringe, 0.0f);
+        const float outer = b.half + kFringe;
+        if (ArcIsFine(outer, from, to, steps)) {
+          RoundJoin join{b.p, inner, outer, from, to, steps};
+          join.r = ToByte(b.color.r);
+          join.g = ToByte(b.color.g);
+          join.b = ToByte(b.color.b);
+          join.a = ToByte(b.color.a);
+          batch.joins.push_back(join);
+        } else {
+          MeshBuilder corner(batch);
+          AddCorner(corner, b.p, inner, outer, b.color, from, to, steps);
+        }
       }
     }
   }
+}
+
+void JoinTriangles(const RoundJoin& join, std::vector<Vertex>& vertices,
+                   std::vector<uint32_t>& indices) {
+  DrawBatch scratch;
+  scratch.vertices.swap(vertices);
+  scratch.indices.swap(indices);
+  MeshBuilder mesh(scratch);
+  const ColorRgba color{static_cast<float>(join.r) / 255, static_cast<float>(join.g) / 255,
+                        static_cast<float>(join.b) / 255, static_cast<float>(join.a) / 255};
+  AddCorner(mesh, join.centre, join.inner, join.outer, color, join.from, join.to, join.steps);
+  scratch.vertices.swap(vertices);
+  scratch.indices.swap(indices);
 }
 
 void StrokeLines(DrawList& list, std::span<const Vec2> points, bool closed, float width,

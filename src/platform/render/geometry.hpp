@@ -33,6 +33,11 @@ struct StrokeStyle {
 // A thick strip through the points; width and colour run from start to end along the length.
 void StrokePolyline(DrawList& list, std::span<const Vec2> points, const StrokeStyle& style);
 
+// The triangles of a round join (the same fan a fine corner was always made of), appended
+// with indices counting from the first vertex of `vertices`.
+void JoinTriangles(const RoundJoin& join, std::vector<Vertex>& vertices,
+                   std::vector<uint32_t>& indices);
+
 // A thin closed or open outline of constant width and colour (debug drawing).
 void StrokeLines(DrawList& list, std::span<const Vec2> points, bool closed, float width,
                  ColorRgba color);

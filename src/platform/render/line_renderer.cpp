@@ -24,8 +24,8 @@ void LineRenderer::Draw(DrawContext& context) const {
   if (_positions.size() < 2) return;
   const Affine2 toView =
       _useWorldSpace ? context.WorldToView() : context.WorldToView() * Object().LocalToWorld();
-  std::vector<Vec2> points;
-  points.reserve(_positions.size());
+  std::vector<Vec2>& points = context.List().Scratch().linePoints;
+  points.clear();
   for (const Vec3& p : _positions) points.push_back(toView.Apply(p.XY()));
   const float ppu = context.PixelsPerUnit();
   geometry::StrokeStyle style{_startWidth * ppu, _endWidth * ppu, _startColor, _endColor,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/render/geometry.hpp"
 #include "platform/render/png_io.hpp"
 #include "platform/render/sdl_window.hpp"
 
@@ -36,16 +37,25 @@ void SdlRenderer::Draw(const DrawList& list) {
   const SDL_Rect whole{0, 0, view.w, view.h};
   SDL_RenderFillRect(r, &whole);
 
-  for (const DrawBatch& batch : list.Batches()) {
-    if (batch.indices.empty()) continue;
-    SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
-    if (batch.texture && !texture) continue;
-    const Vertex* v = batch.vertices.data();
+  auto drawTriangles = [r](SDL_Texture* texture, const std::vector<Vertex>& vertices,
+                           const std::vector<uint32_t>& indices) {
+    if (indices.empty()) return;
+    const Vertex* v = vertices.data();
     constexpr int stride = sizeof(Vertex);
     SDL_RenderGeometryRaw(r, texture, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r),
-                          stride, &v->u, stride, static_cast<int>(batch.vertices.size()),
-                          batch.indices.data(), static_cast<int>(batch.indices.size()),
-                          sizeof(uint32_t));
+                          stride, &v->u, stride, static_cast<int>(vertices.size()), indices.data(),
+                          static_cast<int>(indices.size()), sizeof(uint32_t));
+  };
+  for (const DrawBatch& batch : list.Batches()) {
+    SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
+    if (batch.texture && !texture) continue;
+    drawTriangles(texture, batch.vertices, batch.indices);
+    if (batch.joins.empty()) continue;
+    joinVertices_.clear();
+    joinIndices_.clear();
+    for (const RoundJoin& join : batch.joins)
+      geometry::JoinTriangles(join, joinVertices_, joinIndices_);
+    drawTriangles(nullptr, joinVertices_, joinIndices_);
   }
   // Textures of pictures that nothing holds any more.
   for (auto it = textures_.begin(); it != textures_.end();) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/render/render_backend.hpp"
 
@@ -35,6 +36,9 @@ class SdlRenderer final : public RenderBackend {
     std::weak_ptr<const Bitmap> source;
   };
   std::map<uint64_t, CachedTexture> textures_;
+  // Round joins turned into triangles, reused between frames.
+  std::vector<Vertex> joinVertices_;
+  std::vector<uint32_t> joinIndices_;
 };
 
 }  // namespace rw

@@ -15,8 +15,10 @@ class SoftwareRenderer final : public RenderBackend {
  private:
   void Clear(ColorRgba color);
   void DrawBatch(const rw::DrawBatch& batch);
+  void DrawJoin(const RoundJoin& join);
 
   Bitmap frame_;
+  bool opaqueFrame_ = true;
 };
 
 }  // namespace rw

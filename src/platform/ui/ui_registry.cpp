@@ -4,6 +4,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/sprite_button.hpp"
 #include "platform/ui/text.hpp"
@@ -18,6 +19,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<Button>();
   registry.Register<Slider>();
   registry.Register<SpriteButton>();
+  registry.Register<ScrollRect>();
 }
 
 }  // namespace rw

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/camera.hpp"
 #include "platform/render/scene_walk.hpp"
@@ -10,6 +11,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/sprite_button.hpp"
 #include "platform/ui/ui_graphic.hpp"
@@ -101,12 +103,30 @@ SpriteButton* UiSystem::SpriteButtonAt(Vec2 screen) const {
   return best;
 }
 
-void UiSystem::PointerDown(Vec2 screen) {
+void UiSystem::ResetPress() {
   pressed_.Reset();
   pressedSprite_ = false;
-  if (!RaycastAll(screen).empty()) {
+  scroll_.Reset();
+  scrolling_ = false;
+}
+
+void UiSystem::StartScrollCandidate(const SceneObject& top, Vec2 screen) {
+  for (const SceneObject* o = &top; o; o = o->Parent().Get()) {
+    if (auto* scroll = o->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled()) {
+      scroll_ = ComponentRefBase(scroll->ObjectHandle(), scroll);
+      pressAt_ = screen;
+      scrollStart_ = scroll->Offset();
+      return;
+    }
+  }
+}
+
+void UiSystem::PointerDown(Vec2 screen) {
+  ResetPress();
+  if (const auto hits = RaycastAll(screen); !hits.empty()) {
     // An element takes the press even when nothing on it reacts, so the world below
     // does not see it.
+    if (const SceneObject* top = hits.front().object.Get()) StartScrollCandidate(*top, screen);
     Component* handler = TopHandler(screen);
     if (!handler) return;
     pressed_ = ComponentRefBase(handler->ObjectHandle(), handler);
@@ -121,15 +141,28 @@ void UiSystem::PointerDown(Vec2 screen) {
 }
 
 void UiSystem::PointerMove(Vec2 screen) {
-  if (auto* slider = dynamic_cast<Slider*>(pressed_.GetBase()); slider && slider->Draggable())
-    slider->SetValue(slider->ValueAt(screen.x, ViewScreen()));
+  if (auto* slider = dynamic_cast<Slider*>(pressed_.GetBase())) {
+    if (slider->Draggable()) slider->SetValue(slider->ValueAt(screen.x, ViewScreen()));
+    return;  // a slider's drag never scrolls
+  }
+  auto* scroll = static_cast<ScrollRect*>(scroll_.GetBase());
+  if (!scroll) return;
+  const Screen& view = ViewScreen();
+  const float moved = (screen.y - pressAt_.y) / view.UiScale();
+  if (!scrolling_ && std::abs(moved) <= scroll->DragThreshold()) return;
+  if (!scrolling_) {
+    scrolling_ = true;
+    pressed_.Reset();  // a drag is not a tap
+    pressedSprite_ = false;
+  }
+  // The content follows the finger: dragging up shows what lies below.
+  scroll->SetOffset(scrollStart_ - moved, view);
 }
 
 void UiSystem::PointerUp(Vec2 screen) {
   Component* pressed = pressed_.GetBase();
   const bool sprite = pressedSprite_;
-  pressed_.Reset();
-  pressedSprite_ = false;
+  ResetPress();
   if (!pressed) return;
   if (sprite) {
     if (SpriteButton* button = SpriteButtonAt(screen);
@@ -142,8 +175,7 @@ void UiSystem::PointerUp(Vec2 screen) {
 }
 
 void UiSystem::PointerCancel() {
-  pressed_.Reset();
-  pressedSprite_ = false;
+  ResetPress();
 }
 
 std::optional<Vec2> UiSystem::ScreenCentreOf(std::string_view name, std::string* error) const {

@@ -34,7 +34,8 @@ class UiSystem {
   // Press: the topmost interface element under the point takes it (a button, or a slider,
   // which starts dragging); with no element there, the topmost sprite button in the world.
   void PointerDown(Vec2 screen);
-  // Drags the pressed slider.
+  // Drags the pressed slider, or scrolls the scroll view that the press landed in once the
+  // pointer has moved past its threshold (the press then clicks nothing).
   void PointerMove(Vec2 screen);
   // Release: clicks the pressed button when the release lands on it too.
   void PointerUp(Vec2 screen);
@@ -67,10 +68,17 @@ class UiSystem {
     uint32_t sequence;
   };
 
+  void StartScrollCandidate(const SceneObject& top, Vec2 screen);
+  void ResetPress();
+
   Scene& scene_;
   mutable std::vector<Found> found_;  // RaycastAll's working list
   ComponentRefBase pressed_;          // the Button, Slider or SpriteButton being pressed
   bool pressedSprite_ = false;
+  ComponentRefBase scroll_;  // the ScrollRect the press landed in
+  Vec2 pressAt_;
+  float scrollStart_ = 0;
+  bool scrolling_ = false;
 };
 
 }  // namespace rw

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +198,58 @@ TEST(InputScriptRunner, QuitEndsTheRunAndSaysSo) {
   run.Step();
   ASSERT_NE(run.Finger(), nullptr);
   EXPECT_EQ(run.Finger()->phase, TouchPhase::Stationary) << "nothing after quit runs";
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+nlohmann::json SampleState() {
+  return {{"GameStatus", "Title"},
+          {"record", {{"stageNo", 2}}},
+          {"hand", {0.0, -3.0}},
+          {"hudLevel", "LEVEL 1"},
+          {"rope", {"StartPoint", "Hand"}}};
+}
+
+TEST(InputScriptRunner, ExpectComparesTheStateAtADottedPath) {
+  const struct {
+    const char* text;
+    const char* error;  // empty: the script runs to its end
+  } cases[] = {
+      {"expect GameStatus Title\nexpect record.stageNo 2\nexpect hand [0, -3.0004]\n"
+       "expect hudLevel LEVEL 1\nexpect rope.1 Hand\nexpect GameStatus \"Title\"",
+       ""},
+      {"frames 1\nexpect record.stageNo 3", "t.txt:2: expect record.stageNo: expected 3, got 2"},
+      {"expect GameStatus PlayInGame",
+       "t.txt:1: expect GameStatus: expected PlayInGame, got \"Title\""},
+      {"expect record.intCnt 0", "t.txt:1: expect record.intCnt: the state has no such key"},
+      {"expect rope.2 Hand", "t.txt:1: expect rope.2: the state has no such key"},
+  };
+  for (const auto& c : cases) {
+    ScriptRun run(c.text);
+    run.runner->SetStateProvider(SampleState);
+    run.RunToEnd();
+    EXPECT_EQ(run.runner->Error(), c.error) << c.text;
+  }
+}
+
+TEST(InputScriptRunner, StateWritesTheSnapshotAndNeedsAProvider) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("rw_state_" + std::to_string(::getpid()) + ".json");
+  ScriptRun run(("state " + file.string()).c_str());
+  run.runner->SetStateProvider(SampleState);
+  run.RunToEnd();
+  EXPECT_FALSE(run.runner->Failed()) << run.runner->Error();
+  std::ifstream in(file);
+  EXPECT_EQ(nlohmann::json::parse(in), SampleState());
+  std::filesystem::remove(file);
+
+  ScriptRun without("expect GameStatus Title");
+  without.RunToEnd();
+  EXPECT_EQ(without.runner->Error(), "t.txt:1: expect: this run has no game state to check");
 }
 
 }  // namespace

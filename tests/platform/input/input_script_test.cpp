@@ -57,7 +57,7 @@ TEST(InputScript, ABadLineIsReportedWithItsNumber) {
   } cases[] = {
       {"wait 1\njump 1 2",
        "s.txt:2: unknown command 'jump' (commands: wait, frames, down, move, "
-       "drag, up, tap, screenshot, quit)"},
+       "drag, up, tap, screenshot, state, expect, quit)"},
       {"Down 1 2", "s.txt:1: unknown command 'Down'"},
       {"down 1", "s.txt:1: down needs 2 arguments (down X Y), got 1"},
       {"down 1 2 3", "s.txt:1: down needs 2 arguments (down X Y), got 3"},
@@ -75,6 +75,8 @@ TEST(InputScript, ABadLineIsReportedWithItsNumber) {
       {"tap", "s.txt:1: tap needs the name of a scene object (tap NAME)"},
       {"tap # only a comment", "s.txt:1: tap needs the name of a scene object (tap NAME)"},
       {"screenshot", "s.txt:1: screenshot needs a file name (screenshot FILE)"},
+      {"state", "s.txt:1: state needs a file name (state FILE)"},
+      {"expect GameStatus", "s.txt:1: expect needs a key and a value (expect KEY VALUE)"},
       {"wait 1\nscreenshot shot.jpg",
        "s.txt:2: screenshot needs a file name ending in .png, not 'shot.jpg'"},
       {"screenshot shot", "s.txt:1: screenshot needs a file name ending in .png, not 'shot'"},

@@ -25,8 +25,9 @@ std::string ReadText(const std::filesystem::path& path) {
 
 TEST(TerminalRun, ShowsDiagnosticLinesOnlyWhenVerboseWhileTheFileKeepsThemAll) {
   test::TempDir dir;
-  // A short drag on the test stage logs the hand mark's lines every frame.
-  std::ofstream(dir / "drag.script") << "down 0 -3\ndrag -2 -2 0.2\nup\nquit\n";
+  // A short drag on the first stage logs the hand mark's lines every frame.
+  std::ofstream(dir / "drag.script")
+      << "wait 2\ntap StartButton\nwait 2\ndown 0 -3\ndrag -2 -2 0.2\nup\nquit\n";
   for (const bool verbose : {false, true}) {
     const auto data = dir / (verbose ? "verbose" : "quiet");
     const std::string command = std::string("cd '") + dir.Path().string() + "' && '" +

@@ -214,6 +214,82 @@ TEST_F(ImageSprites, AMissingImageIsReportedOnceAndDrawsNothing) {
   EXPECT_NE(capture.Errors()[0].find("img/none.png"), std::string::npos);
 }
 
+// Triangles that share edges cover every pixel of their union exactly once, whatever the
+// slopes: a half-transparent mesh shows one blend everywhere, no seams and no doubles.
+TEST(SoftwareRenderer, SharedEdgesDrawEachPixelOnce) {
+  DrawList list;
+  list.Reset(200, 200, {0, 0, 0, 1});
+  DrawBatch& batch = list.BatchFor(nullptr);
+  MeshBuilder mesh(batch);
+  const ColorRgba half{1, 1, 1, 0.5f};
+  // A 9x9 grid of points on pixel centres, jittered by whole pixels, over 20.5..180.5:
+  // many edges run through pixel centres, where only one of the two sides may draw.
+  constexpr int n = 9;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const bool inner = i > 0 && j > 0 && i < n - 1 && j < n - 1;
+      const float jx = inner ? static_cast<float>((i * 7 + j * 3) % 5) - 2 : 0;
+      const float jy = inner ? static_cast<float>((i * 3 + j * 5) % 5) - 2 : 0;
+      mesh.Add(MakeVertex(
+          {20.5f + static_cast<float>(i) * 20 + jx, 20.5f + static_cast<float>(j) * 20 + jy},
+          half));
+    }
+  for (uint32_t j = 0; j + 1 < n; ++j)
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      const uint32_t a = j * n + i;
+      if ((i + j) % 2)
+        mesh.Quad(a, a + 1, a + n + 1, a + n);
+      else
+        mesh.Quad(a + 1, a + n + 1, a + n, a);
+    }
+  SoftwareRenderer backend;
+  backend.Draw(list);
+  int wrong = 0;
+  for (int y = 21; y <= 179; ++y)
+    for (int x = 21; x <= 179; ++x)
+      if (backend.Frame().Pixel(x, y)[0] != 128) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(backend.Frame().Pixel(10, 10)[0], 0);
+  EXPECT_EQ(backend.Frame().Pixel(190, 100)[0], 0);
+}
+
+// The rope's round corners are filled exactly by the software raster and as triangle fans
+// by the window; both give the same picture.
+TEST(SoftwareRenderer, RoundJoinsMatchTheirTriangles) {
+  const Vec2 zigzag[] = {{30, 40}, {170, 60}, {40, 120}, {160, 170}, {150, 30}};
+  geometry::StrokeStyle style{14, 14, {1, 0.5f, 0, 1}, {1, 0.5f, 0, 1}, 50};
+  DrawList joined;
+  joined.Reset(200, 200, {0, 0, 0, 1});
+  geometry::StrokePolyline(joined, zigzag, style);
+  ASSERT_EQ(joined.JoinCount(), 3u);
+
+  DrawList fans;
+  fans.Reset(200, 200, {0, 0, 0, 1});
+  for (const DrawBatch& batch : joined.Batches()) {
+    std::vector<Vertex> vertices = batch.vertices;
+    std::vector<uint32_t> indices = batch.indices;
+    for (const RoundJoin& join : batch.joins) geometry::JoinTriangles(join, vertices, indices);
+    fans.AddMesh(nullptr, vertices, indices);
+  }
+  EXPECT_EQ(fans.JoinCount(), 0u);
+  SoftwareRenderer a, b;
+  a.Draw(joined);
+  b.Draw(fans);
+  int far = 0, drawn = 0;
+  for (size_t i = 0; i < a.Frame().rgba.size(); ++i) {
+    if (std::abs(a.Frame().rgba[i] - b.Frame().rgba[i]) > 3) ++far;
+    if (i % 4 == 0 && a.Frame().rgba[i] > 0) ++drawn;
+  }
+  EXPECT_EQ(far, 0);
+  EXPECT_GT(drawn, 2000);
+  // A coarse corner stays a fan in the list: its facets are what it looks like.
+  DrawList coarse;
+  coarse.Reset(200, 200, {0, 0, 0, 1});
+  style.cornerVertices = 2;
+  geometry::StrokePolyline(coarse, zigzag, style);
+  EXPECT_EQ(coarse.JoinCount(), 0u);
+}
+
 // A run that draws on demand draws the frames a screenshot or a reader asks for, and only
 // those: the picture then shows that frame's state, not a stale one.
 TEST(RenderSystem, DrawOnDemandDrawsOnlyTheFramesThatAreRead) {

@@ -1,0 +1,191 @@
+#include "game/flow/state_snapshot.hpp"
+
+#include <fstream>
+#include <system_error>
+
+#include "game/flow/game_manager.hpp"
+#include "game/flow/stage_manager.hpp"
+#include "game/flow/ui_control_manager.hpp"
+#include "game/persistence/score_manager.hpp"
+#include "game/rope/line_rendering_manager.hpp"
+#include "game/ui/fade_ui_controller.hpp"
+#include "game/ui/fade_ui_view.hpp"
+#include "game/ui/fail_ui_controller.hpp"
+#include "game/ui/in_game_ui_controller.hpp"
+#include "game/ui/in_game_ui_view.hpp"
+#include "game/ui/stage_list_controller.hpp"
+#include "game/ui/stage_list_view.hpp"
+#include "game/ui/success_ui_controller.hpp"
+#include "game/ui/title_ui_controller.hpp"
+#include "game/ui/title_ui_view.hpp"
+#include "platform/log/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/sprite_button.hpp"
+#include "platform/ui/text.hpp"
+
+namespace rw::game {
+namespace {
+
+template <class T>
+bool Shown(const Ref<T>& component) {
+  return component && component->Object().ActiveInHierarchy();
+}
+
+bool Shown(const ObjectRef& object) {
+  return object && object->ActiveInHierarchy();
+}
+
+nlohmann::json Rect(Vec2 min, Vec2 size) {
+  return nlohmann::json::array({min.x, min.y, size.x, size.y});
+}
+
+// Rectangle of a world sprite button on the screen, in reference pixels.
+nlohmann::json SpriteRect(const SpriteRenderer& sprite, const Camera& camera, float scale) {
+  const Affine2 toWorld = sprite.SpriteToWorld();
+  Vec2 lo{1e30f, 1e30f};
+  Vec2 hi{-1e30f, -1e30f};
+  for (Vec2 corner : {Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}}) {
+    const Vec2 p = camera.WorldToScreenPoint(Vec3(toWorld.Apply(corner), 0)).XY() / scale;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return Rect(lo, hi - lo);
+}
+
+nlohmann::json Buttons(const Scene& scene) {
+  const Screen fallback;
+  const Screen* screen = scene.System<Screen>();
+  if (!screen) screen = &fallback;
+  const float scale = screen->UiScale();
+  const Camera* camera = Camera::Main(scene);
+  nlohmann::json buttons = nlohmann::json::array();
+  scene.ForEachComponent([&](const Component& c) {
+    const SceneObject& object = c.Object();
+    if (!object.ActiveInHierarchy()) return;
+    if (const auto* button = dynamic_cast<const Button*>(&c)) {
+      const auto* rect = object.GetComponent<RectTransform>();
+      if (!rect) return;
+      const UiRect r = rect->ScreenRect(*screen);
+      buttons.push_back({{"name", object.Name()},
+                         {"enabled", button->Clickable()},
+                         {"rect", Rect(r.min / scale, r.size / scale)}});
+    } else if (const auto* spriteButton = dynamic_cast<const SpriteButton*>(&c)) {
+      const auto* sprite = object.GetComponent<SpriteRenderer>();
+      if (!sprite || !camera) return;
+      buttons.push_back({{"name", object.Name()},
+                         {"enabled", spriteButton->Clickable()},
+                         {"rect", SpriteRect(*sprite, *camera, scale)}});
+    }
+  });
+  return buttons;
+}
+
+}  // namespace
+
+nlohmann::json StateSnapshot(const Scene& scene) {
+  nlohmann::json state;
+  const GameManager* game = scene.FindComponent<GameManager>();
+  state["GameStatus"] =
+      std::string(GameStatusName(game ? game->GetGameStatus() : GameStatus::None));
+
+  nlohmann::json record = nlohmann::json::object();
+  if (const ScoreManager* score = game ? game->_scoreManager.Get() : nullptr)
+    record = {{"stageNo", score->StageLv},      {"playedStageNo", score->PlayedStageLv},
+              {"bestScore", score->TotalScore}, {"intCnt", score->InterstitialCount},
+              {"rwdCnt", score->RewardCount},   {"Vibration", score->Vibration},
+              {"Sound", score->Sound}};
+  state["record"] = record;
+
+  const StageManager* stage = game ? game->CurrentStage().Get() : nullptr;
+  if (!stage)
+    state["template"] = nullptr;
+  else if (game->CurrentTemplateNumber() > 0)
+    state["template"] = game->CurrentTemplateNumber();
+  else
+    state["template"] = "test";
+  state["nowStageLv"] = stage ? stage->NowStageLv() : 0;
+
+  const UIControlManager* ui = game ? game->_uiControlManager.Get() : nullptr;
+  const InGameUIController* hud = ui ? ui->GetInGameUIConroller() : nullptr;
+  const InGameUIView* hudView = hud ? hud->_inGameUIView.Get() : nullptr;
+  state["hudLevel"] = hudView && hudView->_levelText ? hudView->_levelText->GetText() : "";
+  const TitleUIController* title = ui ? ui->GetTitleUIController() : nullptr;
+  const StageListController* list = ui ? ui->GetStageListController() : nullptr;
+  const SuccessUIController* success = stage ? stage->_successUIController.Get() : nullptr;
+  const FailUIController* fail = stage ? stage->_failUIController.Get() : nullptr;
+  state["screens"] = {
+      {"title", title && Shown(title->_titleUIView)},
+      {"stageList", list && Shown(list->_stageListView)},
+      {"hud", hud && Shown(hud->_inGameUIView)},
+      {"debugPanel", hudView && Shown(hudView->_ingameDebugObject)},
+      {"successPanel", success && Shown(success->_frame)},
+      {"failPanel", fail && Shown(fail->_frame)},
+  };
+
+  float fadeAlpha = 0;
+  if (const FadeUIController* fade = ui ? ui->GetFadeUIController() : nullptr)
+    if (const FadeUIView* view = fade->_fadeUIView.Get(); view && Shown(fade->_fadeUIView))
+      if (const Image* image = view->_fadeImage.Get()) fadeAlpha = image->GetColor().a;
+  state["fadeAlpha"] = fadeAlpha;
+
+  nlohmann::json rope = nlohmann::json::array();
+  nlohmann::json hand = nullptr;
+  if (const LineRenderingManager* line = stage ? stage->_lineRenderingManager.Get() : nullptr) {
+    for (const ObjectRef& point : line->PointTransforms())
+      if (point) rope.push_back(point->Name());
+    if (const SceneObject* handObject = line->_hand.Get()) {
+      rope.push_back(handObject->Name());
+      const Vec3 p = handObject->Position();
+      hand = nlohmann::json::array({p.x, p.y});
+    }
+  }
+  state["rope"] = rope;
+  state["hand"] = hand;
+  const Camera* camera = stage ? stage->_mainCamera.Get() : nullptr;
+  state["cameraSize"] = camera ? camera->OrthographicSize() : 0.0f;
+  state["buttons"] = Buttons(scene);
+  return state;
+}
+
+std::string StateSnapshotJson(const Scene& scene) {
+  return StateSnapshot(scene).dump();
+}
+
+StateFileWriter::StateFileWriter(const Scene& scene, std::filesystem::path file)
+    : scene_(scene), file_(std::move(file)) {}
+
+void StateFileWriter::EndFrame() {
+  std::string now = StateSnapshotJson(scene_);
+  if (now == last_) return;
+  last_ = std::move(now);
+  WriteNow();
+}
+
+void StateFileWriter::WriteNow() {
+  if (last_.empty()) last_ = StateSnapshotJson(scene_);
+  std::filesystem::path temp = file_;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << last_ << '\n';
+    if (!out) {
+      if (!reportedError_) log::Error("state file: cannot write " + temp.string());
+      reportedError_ = true;
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file_, ec);
+  if (ec && !reportedError_) {
+    log::Error("state file: cannot replace " + file_.string() + ": " + ec.message());
+    reportedError_ = true;
+  }
+}
+
+}  // namespace rw::game

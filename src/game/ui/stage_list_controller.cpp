@@ -1,0 +1,37 @@
+#include "game/ui/stage_list_controller.hpp"
+
+#include "game/flow/game_manager.hpp"
+#include "game/ui/stage_list_view.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace rw::game {
+
+void StageListController::VisitFields(FieldVisitor& v) {
+  v.Field("_stageListView", _stageListView);
+}
+
+void StageListController::Initialize(GameManager* gameManager) {
+  _gameManager = gameManager;
+  if (StageListView* view = _stageListView.Get()) view->Initialize();
+}
+
+void StageListController::SetStageListInfo(int maxLv, int nowLv) {
+  if (StageListView* view = _stageListView.Get()) view->SetElementData(maxLv, nowLv);
+}
+
+void StageListController::SetActiveStageListView(bool active) {
+  if (StageListView* view = _stageListView.Get()) view->Object().SetActive(active);
+}
+
+void StageListController::SelectStage(int stageLv) {
+  GameManager* game = _gameManager.Get();
+  if (!game) return;
+  // The game flow's own sequence: it ends with the game manager, not with the list.
+  GetScene().Tasks().Start(game->SelectStage(stageLv), game->GetDestroyToken(), "SelectStage");
+}
+
+void StageListController::ToTitleScreen() {
+  if (GameManager* game = _gameManager.Get()) game->DisplayTitleFromStageList();
+}
+
+}  // namespace rw::game

@@ -1,0 +1,237 @@
+// The game flow on the real main scene: title, stage starts, the ad gate, skips and hints, as
+// the services and the store see them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/flow/ui_control_manager.hpp"
+#include "game/rope/line_controller.hpp"
+#include "game/rope/system_input_controller.hpp"
+#include "game/ui/title_ui_controller.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/tasks/task.hpp"
+#include "support/game_fixture.hpp"
+
+namespace rw::game {
+namespace {
+
+using test::GameFixture;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+// Five templates, all copies of the main scene's first one: the flow tells them apart by number.
+void FiveTemplates(GameFixture& f) {
+  const ObjectRef first = f.game->_stages.front();
+  f.game->_stages.assign(5, first);
+}
+
+// Runs to the title, pushes start and runs until the stage is played.
+void Start(GameFixture& f) {
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::Title));
+  f.game->_uiControlManager->GetTitleUIController()->PushStartButton();
+  ASSERT_TRUE(f.RunUntilPlaying());
+}
+
+size_t Count(const std::vector<std::string>& names, const std::string& name) {
+  return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+StageManager& Stage(GameFixture& f) {
+  return *f.game->CurrentStage();
+}
+
+void RunTask(GameFixture& f, Task<> task) {
+  f.scene->Tasks().Start(std::move(task), {}, "test");
+}
+
+TEST(GameFlow, AFirstRunStartsLevelOneAsATutorialWithNoInterstitial) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::Title));
+  EXPECT_EQ(f.score->StageLv, 1);
+  EXPECT_EQ(f.score->PlayedStageLv, 0);
+  EXPECT_EQ(f.State()["screens"]["title"], true);
+
+  f.game->_uiControlManager->GetTitleUIController()->PushStartButton();
+  ASSERT_TRUE(f.RunUntilPlaying());
+  const nlohmann::json state = f.State();
+  EXPECT_EQ(state["template"], 1);
+  EXPECT_EQ(state["nowStageLv"], 1);
+  EXPECT_EQ(state["record"]["playedStageNo"], 1);
+  EXPECT_EQ(state["screens"]["title"], false);
+  EXPECT_EQ(state["screens"]["hud"], true);
+  EXPECT_EQ(state["hudLevel"], "LEVEL 1");
+  const auto names = f.EventNames();
+  EXPECT_THAT(names, Contains("Start Stage001"));
+  EXPECT_THAT(names, Contains("StageStart001"));
+  EXPECT_THAT(names, Not(Contains("Int_Impression")));
+}
+
+TEST(GameFlow, AStageChosenFromTheListKeepsTheStoredLevelForCaptionEventsAndReplay) {
+  GameFixture f(test::InstantServices(), FiveTemplates);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  f.score->StageLv = 7;
+  RunTask(f, f.game->SelectStage(2));
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->CurrentTemplateNumber() == 2; }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  nlohmann::json state = f.State();
+  EXPECT_EQ(state["nowStageLv"], 2);
+  EXPECT_EQ(state["hudLevel"], "LEVEL 7");
+  EXPECT_THAT(f.EventNames(), Contains("StageStart007"));
+
+  Stage(f).ReplayStage();
+  ASSERT_TRUE(
+      f.RunUntil([&] { return f.game->CurrentTemplateNumber() == 2 && f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  // Level 7 plays template 2 of 5 as well; the stage's own level is 7 now.
+  EXPECT_EQ(f.State()["nowStageLv"], 7);
+}
+
+TEST(GameFlow, NextStageSendsTheProgressionStartTwiceForANewLevelAndReplayOnlyTheStageStart) {
+  GameFixture f(test::InstantServices(), FiveTemplates);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  f.score->StageLv = 4;
+  f.score->PlayedStageLv = 4;
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->CurrentTemplateNumber() == 5; }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(Count(f.EventNames(), "Start Stage005"), 2u);
+  EXPECT_EQ(f.score->PlayedStageLv, 5);
+
+  const size_t before = f.EventNames().size();
+  Stage(f).ReplayStage();
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  auto names = f.EventNames();
+  names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(Count(names, "Start Stage005"), 0u);
+  EXPECT_EQ(Count(names, "StageStart005"), 1u);
+}
+
+TEST(GameFlow, TheInterstitialGateFollowsTheRemoteStartLevel) {
+  const struct {
+    const char* startLevel;
+    int storedLevel;
+    bool shown;
+  } cases[] = {{"0", 1, true}, {"5", 3, false}, {"5", 5, true}};
+  for (const auto& c : cases) {
+    LocalServiceSettings settings = test::InstantServices();
+    settings.remoteConfig.values = {{"show_ads_ab_test_showstagelv_available", c.startLevel}};
+    GameFixture f(settings);
+    ASSERT_TRUE(f.Ok()) << f.error;
+    Start(f);
+    EXPECT_EQ(f.score->InterstitialCount, 0) << "no interstitial before the first stage";
+    f.score->StageLv = c.storedLevel;
+    Stage(f).ReplayStage();
+    ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+    ASSERT_TRUE(f.RunUntilPlaying());
+    EXPECT_EQ(f.score->InterstitialCount, c.shown ? 1 : 0) << "start level " << c.startLevel;
+    EXPECT_EQ(Count(f.EventNames(), "Int_Impression1"), c.shown ? 1u : 0u);
+  }
+}
+
+TEST(GameFlow, ASkipFromTheFailPanelClearsAndMovesOnWithoutAnInterstitial) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  RunTask(f, Stage(f).StageSkipInFail());
+  ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.score->InterstitialCount, 0);
+  EXPECT_EQ(f.score->RewardCount, 1);
+  const auto names = f.EventNames();
+  EXPECT_THAT(names, Contains("Complete Stage001"));
+  EXPECT_THAT(names, Contains("StageClear001"));
+  EXPECT_THAT(names, Contains("StageStart002"));
+}
+
+TEST(GameFlow, ARewardedWaitCountsWithOrWithoutAReadyAd) {
+  for (const double fill : {1.0, 0.0}) {
+    LocalServiceSettings settings = test::InstantServices();
+    settings.mediation.rewarded.fill = fill;
+    GameFixture f(settings);
+    ASSERT_TRUE(f.Ok()) << f.error;
+    Start(f);
+    RunTask(f, Stage(f).DisplayHintLine());
+    f.Step();
+    EXPECT_EQ(f.score->RewardCount, 1) << "fill " << fill;
+    EXPECT_THAT(f.EventNames(), Contains("Rwd_Impression1"));
+    ASSERT_TRUE(f.RunUntil([&] { return !f.services->Presenter().IsShowingFullscreen(); }));
+    f.Step(2);
+    EXPECT_TRUE(f.game->_systemInputController->IsActiveUpdate());
+  }
+}
+
+TEST(GameFlow, AHudSkipShowsTheSuccessPanelAndKeepsPlaying) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  RunTask(f, Stage(f).StageSkip());
+  ASSERT_TRUE(f.RunUntil([&] { return f.State()["screens"]["successPanel"] == true; }));
+  EXPECT_EQ(f.Status(), GameStatus::PlayInGame);
+  EXPECT_EQ(f.State()["screens"]["hud"], false);
+  EXPECT_THAT(f.EventNames(), Contains("StageClear001"));
+}
+
+TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  Camera& camera = *Stage(f)._mainCamera;
+  // The test stage zooms from 5 to 6: 1 unit at 5 a second is 12 frames at 60 a second.
+  camera.SetOrthographicSize(5);
+  const TaskHandle zoom = f.scene->Tasks().Start(Stage(f).ZoomCamera(false), {}, "zoom");
+  int frames = 0;
+  while (!zoom.IsDone() && frames < 100) {
+    f.Step();
+    ++frames;
+  }
+  EXPECT_GE(frames, 12);
+  EXPECT_LE(frames, 13);
+  EXPECT_GE(camera.OrthographicSize(), 6.0f);
+  EXPECT_EQ(f.State()["screens"]["failPanel"], true);
+
+  // Already at the largest size: the panel at once, and a success still sends the clear.
+  const TaskHandle again = f.scene->Tasks().Start(Stage(f).ZoomCamera(true), {}, "zoom");
+  EXPECT_TRUE(again.IsDone());
+  EXPECT_THAT(f.EventNames(), Contains("StageClear001"));
+}
+
+TEST(GameFlow, AStageTornDownInTheMiddleOfItsFailSequenceLeavesNothingBehind) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  f.Step(180);  // the title's pulse ends its last cycle
+  const size_t rootsWhilePlaying = f.scene->Roots().size();
+  const size_t tasksWhilePlaying = f.scene->Tasks().Count();
+  for (int i = 0; i < 6; ++i) Stage(f).AddFailCount();
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::ResultFail));
+  f.Step(3);  // inside the fail sequence's waits
+  Stage(f).ReplayStage();
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  f.Step(180);
+  EXPECT_EQ(f.scene->Roots().size(), rootsWhilePlaying);
+  EXPECT_EQ(f.scene->Tasks().Count(), tasksWhilePlaying);
+  EXPECT_EQ(f.State()["screens"]["failPanel"], false);
+}
+
+TEST(GameFlow, ASecondStageStartWhileOneRunsIsIgnored) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  Stage(f).ReplayStage();
+  Stage(f).ReplayStage();
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  f.Step(120);
+  EXPECT_EQ(Count(f.EventNames(), "StageStart001"), 2u);
+  EXPECT_TRUE(f.capture.Contains("a stage is already starting"));
+}
+
+}  // namespace
+}  // namespace rw::game

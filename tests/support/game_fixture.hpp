@@ -1,0 +1,169 @@
+#pragma once
+
+// The game's main scene run headless the way the game runs it: the real screens, the flow,
+// the local services (instant, in lockstep), the store in a fresh data directory, physics,
+// input with the mouse stand-in and the interface's pointer. Frames are 1/60 s.
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/flow/game_manager.hpp"
+#include "game/flow/stage_manager.hpp"
+#include "game/flow/state_snapshot.hpp"
+#include "game/haptics/vibration_mng.hpp"
+#include "game/persistence/score_manager.hpp"
+#include "game/registry.hpp"
+#include "game/services/services_fixture.hpp"
+#include "platform/host/app_lifecycle.hpp"
+#include "platform/host/frame_loop.hpp"
+#include "platform/host/platform_registry.hpp"
+#include "platform/host/ui_pointer_bridge.hpp"
+#include "platform/input/input_system.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/scene_file.hpp"
+#include "platform/services/local/local_services.hpp"
+#include "platform/services/vibrator_bridge.hpp"
+#include "platform/store/preference_store.hpp"
+#include "platform/ui/ui_system.hpp"
+
+#ifndef ROPEWRAP_SOURCE_DIR
+#define ROPEWRAP_SOURCE_DIR "."
+#endif
+
+namespace rw::test {
+
+class GameFixture {
+ public:
+  static constexpr float kFrame = 1.0f / 60;
+
+  // `prepare` runs after the scene has loaded and before its first frame.
+  explicit GameFixture(const LocalServiceSettings& settings = InstantServices(),
+                       const std::function<void(GameFixture&)>& prepare = {}) {
+    RegisterPlatformComponents(registry);
+    game::RegisterGameComponents(registry);
+    store = std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
+    scene = std::make_unique<Scene>();
+    loop = std::make_unique<FrameLoop>(*scene);
+    ui = std::make_unique<UiSystem>(*scene);
+    physics = std::make_unique<PhysicsWorld>(*scene);
+    bridge = std::make_unique<UiPointerBridge>(input, *ui);
+    scene->SetSystem(&screen);
+    scene->SetSystem(ui.get());
+    scene->SetSystem<InputSystem>(&input);
+    scene->SetSystem<PreferenceStore>(store.get());
+    scene->SetSystem<AppLifecycle>(&lifecycle);
+    loop->AddSystem(input);
+    loop->AddSystem(*bridge);
+    loop->AddSystem(*physics);
+    services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl");
+    loop->AddSystem(*services);
+    vibrator = std::make_shared<RecordingVibratorBridge>(26);
+    game::VibrationMng::SetBridge(vibrator);
+
+    SceneLoader loader(*scene, registry);
+    const SceneFileResult loaded = loader.LoadFile(ROPEWRAP_SOURCE_DIR "/assets/main.json");
+    error = loaded.error;
+    if (!loaded.Ok()) return;
+    game = scene->FindComponent<game::GameManager>();
+    score = scene->FindComponent<game::ScoreManager>();
+    loop->AddSystem(*store);
+    if (prepare) prepare(*this);
+  }
+  ~GameFixture() {
+    for (const ObjectRef& root : scene->Roots()) scene->Destroy(root);
+    scene.reset();
+    game::VibrationMng::SetBridge(nullptr);
+  }
+
+  bool Ok() const { return error.empty(); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) loop->Step(kFrame);
+  }
+  // Frames until `done` holds (tested before each frame) or `seconds` of game time have gone.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
+    const double end = scene->Time() + seconds;
+    while (!done()) {
+      if (scene->Time() >= end) return false;
+      loop->Step(kFrame);
+    }
+    return true;
+  }
+  game::GameStatus Status() const { return game->GetGameStatus(); }
+  bool RunUntilStatus(game::GameStatus status, double seconds = 30) {
+    return RunUntil([&] { return Status() == status; }, seconds);
+  }
+  // Up and running: the stage has faded in and the finger drags the hand.
+  bool RunUntilPlaying(double seconds = 30) {
+    return RunUntil(
+        [&] {
+          return Status() == game::GameStatus::PlayInGame && !game->IsStartingGame() &&
+                 State()["fadeAlpha"] == 0.0f;
+        },
+        seconds);
+  }
+  nlohmann::json State() const { return game::StateSnapshot(*scene); }
+
+  // A tap on the interface element or sprite button named `name`; false when none is shown.
+  bool Tap(const std::string& name) {
+    const std::optional<Vec2> at = ui->ScreenCentreOf(name);
+    if (!at) return false;
+    input.InjectMouseDown(*at);
+    Step();
+    input.InjectMouseUp(*at);
+    Step();
+    return true;
+  }
+  // From the title into the first stage, ready to drag.
+  bool StartFromTitle() {
+    return RunUntilStatus(game::GameStatus::Title) &&
+           RunUntil([&] { return State()["fadeAlpha"] == 0.0f; }) && Tap("StartButton") &&
+           RunUntilPlaying();
+  }
+
+  // events.jsonl, one parsed object per line.
+  std::vector<nlohmann::json> Events() const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dir.Path() / "events.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+  // Every analytics line in order: an event's name ("StageStart001"), a progression as
+  // "Start Stage001".
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> out;
+    for (const nlohmann::json& e : Events()) {
+      if (e["service"] == "events") out.push_back(e["name"]);
+      if (e["service"] == "progression")
+        out.push_back(e["status"].get<std::string>() + " " + e["name"].get<std::string>());
+    }
+    return out;
+  }
+
+  log::Capture capture;
+  TempDir dir;
+  ComponentRegistry registry;
+  std::unique_ptr<PreferenceStore> store;
+  std::unique_ptr<Scene> scene;
+  std::unique_ptr<FrameLoop> loop;
+  Screen screen;
+  InputSystem input;
+  AppLifecycle lifecycle;
+  std::unique_ptr<UiSystem> ui;
+  std::unique_ptr<PhysicsWorld> physics;
+  std::unique_ptr<UiPointerBridge> bridge;
+  std::unique_ptr<LocalServices> services;
+  std::shared_ptr<RecordingVibratorBridge> vibrator;
+  std::string error;
+  Ref<game::GameManager> game;
+  Ref<game::ScoreManager> score;
+};
+
+}  // namespace rw::test
