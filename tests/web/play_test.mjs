@@ -214,7 +214,9 @@ async function main() {
     throw new Error(`no web build in ${buildDir}; run ./run.sh web --build-only`);
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
-  const solutionFile = join(source, 'assets', 'stages', 'stage01.solution');
+  // Stage 1's stored solution; while the stages have none, the first stage's demo script.
+  let solutionFile = join(source, 'assets', 'stages', 'stage01.solution');
+  if (!existsSync(solutionFile)) solutionFile = join(source, 'assets', 'demo', 'test_stage.script');
   const solution = parseScript(readFileSync(solutionFile, 'utf8'), solutionFile);
 
   const { server, url } = await startServer();
@@ -273,7 +275,7 @@ async function main() {
 
     // 3. Stage 1's stored solution, as touches, clears it, though a second finger rests and
     //    moves on the screen during its first drag.
-    await playScript(page, finger, solution, screen.finger(1));
+    await playScript(page, finger, solution, process.env.NO_SECOND ? null : screen.finger(1));
     s = await waitForState(page, 'the success panel', (st) => st.screens.successPanel &&
       st.buttons.some((b) => b.name === 'NextButton' && b.enabled));
     await shot(page, '3-stage1-cleared');
