@@ -80,12 +80,20 @@ async function pageReady(page) {
     typeof Module.ccall === 'function');
 }
 
-// Resolves once the game has run `count` more frames.
+// Resolves once the game has run `count` more frames, with the frame info of that frame.
 async function nextFrames(page, count = 1) {
-  const start = (await frameInfo(page)).frame;
-  await page.waitForFunction((target) => JSON.parse(Module.ccall('ropewrap_frame', 'string',
-    ['number', 'number'], [0, 0])).frame >= target, { timeout: stepTimeoutMs, polling: 'raf' },
-  start + count);
+  return JSON.parse(await page.evaluate((n) => new Promise((done, fail) => {
+    const info = () => Module.ccall('ropewrap_frame', 'string', ['number', 'number'], [0, 0]);
+    const target = JSON.parse(info()).frame + n;
+    const started = performance.now();
+    const tick = () => {
+      const now = info();
+      if (JSON.parse(now).frame >= target) done(now);
+      else if (performance.now() - started > 60000) fail(new Error('the game stopped running frames'));
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }), count));
 }
 
 async function waitForState(page, what, test) {
@@ -112,8 +120,7 @@ class Touchscreen {
     this.points = new Map();
   }
   async send(type) {
-    const touchPoints = [...this.points].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4,
-      radiusY: 4, force: 1 }));
+    const touchPoints = [...this.points].map(([id, [x, y]]) => ({ x, y, id }));
     await this.client.send('Input.dispatchTouchEvent', { type, touchPoints });
   }
   finger(id) { return new Finger(this, id); }
@@ -127,7 +134,17 @@ class Finger {
   get at() { return this.screen.points.get(this.id) ?? null; }
   async down(point) { this.screen.points.set(this.id, point); await this.screen.send('touchStart'); }
   async move(point) { this.screen.points.set(this.id, point); await this.screen.send('touchMove'); }
-  async up() { this.screen.points.delete(this.id); await this.screen.send('touchEnd'); }
+  // The protocol releases a finger by leaving it out of the list; touchEnd ends the last one.
+  async up() {
+    this.screen.points.delete(this.id);
+    await this.screen.send(this.screen.points.size > 0 ? 'touchMove' : 'touchEnd');
+  }
+}
+
+// The title shows its start button before its sequence listens to it, and the snapshot cannot
+// tell the two apart: a tap in the first moments is dropped, as it would be for a player.
+async function titleListening(page) {
+  await nextFrames(page, 120);
 }
 
 async function tapButton(page, finger, name) {
@@ -168,20 +185,23 @@ async function playScript(page, finger, commands, second = null) {
         await nextFrames(page, 1);
         break;
       case 'drag': {
+        // One move per frame along the line, as the game's own script runner makes them: the
+        // page runs at a fixed step of 1/60 s, so a slow machine plays the same moves, slower.
         const from = finger.at;
         const to = await worldToPage(page, cmd.x, cmd.y);
-        const start = (await frameInfo(page)).time;
+        const steps = Math.max(1, Math.round(cmd.seconds * 60));
         const withSecond = secondPending;
         secondPending = false;
-        // Mid-screen, away from the interface's buttons at the edges.
-        if (withSecond) await second.down((await frameInfo(page, 270, 560)).page);
-        for (;;) {
-          const now = (await frameInfo(page)).time;
-          const t = cmd.seconds > 0 ? Math.min(1, (now - start) / cmd.seconds) : 1;
+        if (withSecond) {
+          // Mid-screen, away from the interface's buttons at the edges.
+          await second.down((await frameInfo(page, 270, 560)).page);
+          await nextFrames(page, 1);
+        }
+        for (let i = 1; i <= steps; i++) {
+          const t = i / steps;
           await finger.move([from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]);
           if (withSecond) await second.move([second.at[0] + 3, second.at[1] + 5]);
           await nextFrames(page, 1);
-          if (t >= 1) break;
         }
         if (withSecond) {
           await second.up();
@@ -238,7 +258,8 @@ async function main() {
 
     // 1. The title.
     const loadStart = Date.now();
-    await page.goto(url, { waitUntil: 'load' });
+    // A fixed step, so that the game's time and the script's moves agree on any machine.
+    await page.goto(`${url}?fixed-step=${1 / 60}`, { waitUntil: 'load' });
     await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun,
       { timeout: stepTimeoutMs });
     let s = await waitForState(page, 'the title', (st) => st.GameStatus === 'Title' &&
@@ -267,6 +288,7 @@ async function main() {
     figures.framesPerSecond = Math.round(((f1.frame - f0.frame) * 1000) / (Date.now() - t0));
 
     // 2. A tap on start begins stage 1.
+    await titleListening(page);
     await tapButton(page, finger, 'StartButton');
     s = await waitForState(page, 'stage 1 in play', (st) => st.GameStatus === 'PlayInGame');
     await shot(page, '2-stage1');
@@ -275,14 +297,14 @@ async function main() {
 
     // 3. Stage 1's stored solution, as touches, clears it, though a second finger rests and
     //    moves on the screen during its first drag.
-    await playScript(page, finger, solution, process.env.NO_SECOND ? null : screen.finger(1));
+    await playScript(page, finger, solution, screen.finger(1));
     s = await waitForState(page, 'the success panel', (st) => st.screens.successPanel &&
-      st.buttons.some((b) => b.name === 'NextButton' && b.enabled));
+      st.buttons.some((b) => b.name === 'SuccessNext' && b.enabled));
     await shot(page, '3-stage1-cleared');
     check(s.GameStatus === 'ResultSuccess', 'the solution clears stage 1', s.GameStatus);
 
     // 4. Next: the interstitial placeholder, closed by its button, then stage 2.
-    await tapButton(page, finger, 'NextButton');
+    await tapButton(page, finger, 'SuccessNext');
     s = await waitForState(page, 'the interstitial or stage 2', (st) =>
       st.buttons.some((b) => b.name === 'AdClose' && b.enabled) ||
       (st.GameStatus === 'PlayInGame' && st.nowStageLv === 2));
@@ -305,6 +327,7 @@ async function main() {
     s = await waitForState(page, 'the title after the reload', (st) => st.GameStatus === 'Title' &&
       st.buttons.some((b) => b.name === 'StartButton' && b.enabled));
     await shot(page, '6-title-after-reload');
+    await titleListening(page);
     check(s.record.stageNo === 2, 'the reloaded game remembers level 2',
       JSON.stringify(s.record));
     await tapButton(page, finger, 'StartButton');
