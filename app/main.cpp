@@ -2,12 +2,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/flow/game_manager.hpp"
+#include "game/flow/stage_check.hpp"
+#include "game/flow/stage_render.hpp"
 #include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto parsed = rw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
-    std::fprintf(stderr, "ropewrap: %s\n%s", error.c_str(), rw::CommandLineUsage().c_str());
+    std::fprintf(stderr, "ropewrap: %s (ropewrap --help lists the options)\n", error.c_str());
     return 2;
   }
   rw::CommandLine& cl = *parsed;
@@ -141,6 +144,16 @@ int main(int argc, char** argv) {
   rw::ComponentRegistry registry;
   rw::RegisterPlatformComponents(registry);
   rw::game::RegisterGameComponents(registry);
+  // Stage authoring tools run their own headless games and end the run.
+  const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
+  if (cl.checkStages)
+    return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level);
+  if (!cl.renderStage.empty()) {
+    const std::string failed =
+        rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
+    if (!failed.empty()) rw::log::Error("render-stage: " + failed);
+    return failed.empty() ? 0 : 1;
+  }
   // Declared before the scene so it outlives it and writes what is pending at quit.
   rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;

@@ -63,6 +63,13 @@ void InGameUIView::SubscribeButtons() {
 void InGameUIView::SetUpDebugPanel() {
   const DestroyToken token = GetDestroyToken();
   if (_isDebugMode) {
+    // The read-out and the jump start from what the slider holds: the stage start may have
+    // set it before these subscriptions existed.
+    if (const Slider* slider = _debugSlider.Get()) {
+      if (Text* text = _debugAngleText.Get()) text->SetText(FloatText(slider->Value()));
+      if (_isStageSelectDebug && !_isAngleDebug)
+        _debugStageSelectLv = TruncateToInt(slider->Value());
+    }
     if (Slider* slider = _debugSlider.Get())
       slider->SubscribeValueChanged(
           [this](float value) -> Task<> {
@@ -144,9 +151,10 @@ void InGameUIView::SetActiveMovieImageBlinking(bool active) {
   }
   if (_isImageBlinking) return;
   _isImageBlinking = true;
+  if (!skipBlink_.IsDone() || !hintBlink_.IsDone()) return;
   TaskScheduler& tasks = GetScene().Tasks();
-  tasks.Start(SkipImageBlinking(), GetDestroyToken(), "SkipImageBlinking");
-  tasks.Start(HintImageBlinking(), GetDestroyToken(), "HintImageBlinking");
+  skipBlink_ = tasks.Start(SkipImageBlinking(), GetDestroyToken(), "SkipImageBlinking");
+  hintBlink_ = tasks.Start(HintImageBlinking(), GetDestroyToken(), "HintImageBlinking");
 }
 
 Task<> InGameUIView::SkipImageBlinking() {

@@ -38,6 +38,38 @@ struct TextureReader {
         maxX(static_cast<float>(tex.width - 1)),
         maxY(static_cast<float>(tex.height - 1)) {}
 
+  // The two texel rows that a row of samples at `v` reads, and the weight between them.
+  struct Rows {
+    const uint8_t* top;
+    const uint8_t* bottom;
+    float fy;
+  };
+  Rows RowsAt(float v) const {
+    const float y = std::clamp(v * fh - 0.5f, 0.0f, maxY);
+    const int y0 = static_cast<int>(y);
+    const uint8_t* top = data + static_cast<size_t>(y0) * width * 4;
+    return {top, y0 + 1 < height ? top + static_cast<size_t>(width) * 4 : top,
+            y - static_cast<float>(y0)};
+  }
+  // Sample does the same as this for the rows of its own v.
+  bool SampleRows(const Rows& rows, float u, float out[4]) const {
+    const float x = std::clamp(u * fw - 0.5f, 0.0f, maxX);
+    const int x0 = static_cast<int>(x);
+    const int dx = x0 + 1 < width ? 4 : 0;
+    const uint8_t* p00 = rows.top + x0 * 4;
+    const uint8_t* p10 = p00 + dx;
+    const uint8_t* p01 = rows.bottom + x0 * 4;
+    const uint8_t* p11 = p01 + dx;
+    if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) return false;
+    const float fx = x - static_cast<float>(x0), fy = rows.fy;
+    for (int c = 0; c < 4; ++c) {
+      const float top = p00[c] + (p10[c] - p00[c]) * fx;
+      const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
+      out[c] = top + (bottom - top) * fy;
+    }
+    return true;
+  }
+
   // False where all four texels are transparent: nothing to draw there.
   bool Sample(float u, float v, float out[4]) const {
     const float x = std::clamp(u * fw - 0.5f, 0.0f, maxX);
@@ -320,7 +352,8 @@ void SoftwareRenderer::DrawBatch(const rw::DrawBatch& batch) {
     // A triangle whose area rounds away in fixed point has no pixels.
     if (leftCount == 0 || rightCount == 0) continue;
 
-    const bool flat = !tex && SameColor(*v[0], *v[1]) && SameColor(*v[0], *v[2]);
+    const bool tintFlat = SameColor(*v[0], *v[1]) && SameColor(*v[0], *v[2]);
+    const bool flat = !tex && tintFlat;
     uint32_t opaquePixel = 0;
     bool flatOpaque = false;
     FlatBlend flatBlend;
@@ -379,6 +412,18 @@ void SoftwareRenderer::DrawBatch(const rw::DrawBatch& batch) {
       if (tex) {
         u = pu.At(px, py);
         vv = pv.At(px, py);
+      }
+      if (tex && tintFlat && pv.dx == 0) {
+        // An upright picture (text, images): one pair of texture rows serves the span.
+        const TextureReader reader(*tex);
+        const TextureReader::Rows rows = reader.RowsAt(vv);
+        const float tr = r / 255, tg = g / 255, tb = b / 255, ta = a / 255 / 255.0f;
+        const float du = pu.dx;
+        for (int i = 0; i < count; ++i, dst += 4, u += du) {
+          float t[4];
+          if (reader.SampleRows(rows, u, t)) Blend(dst, tr * t[0], tg * t[1], tb * t[2], ta * t[3]);
+        }
+        continue;
       }
       if (tex) {
         const TextureReader reader(*tex);

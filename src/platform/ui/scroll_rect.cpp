@@ -7,8 +7,14 @@
 namespace rw {
 
 void ScrollRect::Awake() {
-  if (const SceneObject* content = _content.Get())
-    if (const auto* rect = content->GetComponent<RectTransform>())
+  SetContent(_content);
+}
+
+void ScrollRect::SetContent(ObjectRef content) {
+  _content = content;
+  offset_ = 0;
+  if (const SceneObject* o = _content.Get())
+    if (const auto* rect = o->GetComponent<RectTransform>())
       authoredY_ = rect->AnchoredPosition().y;
 }
 

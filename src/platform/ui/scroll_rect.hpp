@@ -22,6 +22,8 @@ class ScrollRect : public ComponentOf<ScrollRect> {
   }
   void Awake() override;
 
+  // The content's authored place is taken when it is set (or when the view wakes).
+  void SetContent(ObjectRef content);
   float DragThreshold() const { return _dragThreshold; }
   // How far the content is scrolled from its authored place, in reference pixels (0 at the
   // top, MaxOffset at the bottom).

@@ -235,3 +235,64 @@ TEST(GameFlow, ASecondStageStartWhileOneRunsIsIgnored) {
 
 }  // namespace
 }  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+bool HasButton(const nlohmann::json& state, const std::string& name) {
+  for (const nlohmann::json& b : state["buttons"])
+    if (b["name"] == name) return true;
+  return false;
+}
+
+TEST(GameFlow, TutorialLevelsHideTheHintButtonAndLaterLevelsShowIt) {
+  for (const auto& [level, hintShown] : {std::pair{1, false}, {2, false}, {3, true}}) {
+    GameFixture f(test::InstantServices(),
+                  [level = level](GameFixture& g) { g.game->SetStartLevelOverride(level); });
+    ASSERT_TRUE(f.Ok()) << f.error;
+    Start(f);
+    EXPECT_EQ(HasButton(f.State(), "HintButton"), hintShown) << "level " << level;
+    if (!hintShown) continue;
+    // A bought hint hides the button until the next stage.
+    RunTask(f, Stage(f).DisplayHintLine());
+    EXPECT_TRUE(f.RunUntil([&] { return !HasButton(f.State(), "HintButton"); }, 10));
+    f.Step(360);
+    EXPECT_FALSE(HasButton(f.State(), "HintButton"));
+  }
+}
+
+TEST(GameFlow, ReleasingInTheGoalAfterAFailureClearsNothing) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  for (int i = 0; i < 6; ++i) Stage(f).AddFailCount();
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::ResultFail));
+  // The hand is not held: a goal wait sees the release at once.
+  RunTask(f, Stage(f).ReachingTheGoal());
+  f.Step(200);
+  EXPECT_EQ(f.Status(), GameStatus::ResultFail);
+  EXPECT_EQ(f.State()["screens"]["successPanel"], false);
+  EXPECT_EQ(f.State()["screens"]["failPanel"], true);
+  EXPECT_THAT(f.EventNames(), Not(Contains("StageClear001")));
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+TEST(GameFlow, ASecondNextWhileTheFirstStartsRaisesTheLevelOnce) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  Stage(f).NextStage(false);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.score->StageLv, 2);
+  EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+}  // namespace
+}  // namespace rw::game

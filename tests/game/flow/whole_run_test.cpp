@@ -32,7 +32,7 @@ state title.json
 tap StartButton
 wait 2
 expect GameStatus PlayInGame
-expect template 1
+expect template "test"
 expect hudLevel LEVEL 1
 expect record.playedStageNo 1
 # level 1: wrap PinA, unwrap it, wrap PinB on the way to the goal, lift the finger there
@@ -58,7 +58,7 @@ expect GameStatus PlayInGame
 expect record.stageNo 2
 expect record.intCnt 1
 expect hudLevel LEVEL 2
-# level 2: the rope rests on the fail block
+# level 2, the game's second stage: the hand rests on its fail block
 down 0 -3
 drag -2.6 -2.8 0.5
 wait 1.5
@@ -102,7 +102,8 @@ TEST(WholeRun, FromTheTitleThroughAClearAFailureAndTheListBackToTheTitle) {
   const std::string output =
       RunShell(dir,
                std::string("'") + ROPEWRAP_BINARY +
-                   "' --headless --services services.json --script run.script"
+                   "' --headless --services services.json --stage stages/test_stage.json"
+                   " --script run.script"
                    " --data-dir data",
                status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
@@ -141,6 +142,33 @@ TEST(WholeRun, FromTheTitleThroughAClearAFailureAndTheListBackToTheTitle) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read;
   // stageNo, playedStageNo, bestScore, intCnt, rwdCnt, Vibration, Sound
   EXPECT_NE(read.find("record 2 2 0 2 0 1 1"), std::string::npos) << read;
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(WholeRun, LevelAndStageOptionsChooseWhatIsPlayedWithoutStoringIt) {
+  test::TempDir dir;
+  std::ofstream(dir / "title.script") << "wait 2\nexpect record.stageNo 3\nquit\n";
+  std::ofstream(dir / "play.script") << "wait 2\ntap StartButton\nwait 2\n"
+                                        "expect template \"test\"\nexpect hudLevel LEVEL 3\n"
+                                        "expect nowStageLv 3\nquit\n";
+  const std::string game = std::string("'") + ROPEWRAP_BINARY + "' --headless --data-dir data ";
+  int status = 0;
+  std::string output = RunShell(dir, game + "--level 3 --script title.script", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  // Nothing was stored at the title.
+  output = RunShell(dir, std::string("'") + ROPEWRAP_STORE_CHILD + "' data read", status);
+  EXPECT_NE(output.find("record 0 0 0 0 0 0 0"), std::string::npos) << output;
+
+  output = RunShell(dir,
+                    game + "--level 3 --script play.script --stage '" + ROPEWRAP_SOURCE_DIR +
+                        "/assets/stages/test_stage.json'",
+                    status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ std::vector<uint64_t> PlayAndHash() {
   auto script = LoadInputScript(ROPEWRAP_SOURCE_DIR "/assets/demo/test_stage.script", error);
   EXPECT_TRUE(script) << error;
   if (!h.Ok() || !script) return {};
+  // The runner's lines carry the script's name: the same wherever the tree is checked out.
+  script->name = "test_stage.script";
   InputScriptRunner runner(h.scene, h.input, std::move(*script));
   CameraScreenMapper mapper(h.scene);
   runner.SetScreenMapper(&mapper);
@@ -87,7 +89,11 @@ std::vector<uint64_t> PlayAndHash() {
     if (h.line)
       for (const Vec3& point : h.line->Positions()) hash.Vector(point);
     const std::vector<std::string> texts = lines.Texts();
-    for (; linesSeen < texts.size(); ++linesSeen) hash.Text(texts[linesSeen]);
+    for (; linesSeen < texts.size(); ++linesSeen) {
+      EXPECT_EQ(texts[linesSeen].find(ROPEWRAP_SOURCE_DIR), std::string::npos)
+          << "a hashed line depends on where the tree is: " << texts[linesSeen];
+      hash.Text(texts[linesSeen]);
+    }
     const std::vector<std::string> calls = h.vibrator->Calls();
     for (; callsSeen < calls.size(); ++callsSeen) hash.Text(calls[callsSeen]);
     if (frame % kCheckpointEvery == 0) checkpoints.push_back(hash.Value());
@@ -112,8 +118,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0x1d16f48794157a20, 0x1cb81b7c6fa26b90, 0xf5654a634407a374,
-      0xead0f0445d52a902, 0x76ce2b6200aa367b, 0x0adf98e486760b06,
+      0x66dd235d3ddfe72e, 0x6a65b423c07e26b2, 0x084520d07a1cae5e,
+      0xddf0eceaeea30ecc, 0xd65b672ada43225d, 0x4d279d3593f9c7be,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();

@@ -134,6 +134,14 @@ TEST(Hud, BothMarksBlinkInStepEveryTwoSecondsWithOnePairOfLoopsForEver) {
     h.Seconds(cycle - 1.75);
   }
 
+  // Switched off and on within a cycle: the same loops go on.
+  h.view->SetActiveMovieImageBlinking(false);
+  h.Seconds(0.3);
+  h.view->SetActiveMovieImageBlinking(true);
+  h.Seconds(cycle);
+  EXPECT_EQ(h.scene.Tasks().Count(), loops);
+  h.Seconds(cycle - 0.3);
+
   // Switched off, each loop ends at the top of its cycle.
   h.view->SetActiveMovieImageBlinking(false);
   h.Seconds(cycle + 0.1);
@@ -201,6 +209,16 @@ TEST(DebugPanel, EachModeSetsItsRangeAndSendsTheSliderValueItsWay) {
         break;
     }
   }
+}
+
+TEST(DebugPanel, SetBeforeTheHudIsFirstShownItStillShowsAndJumpsToTheSlidersLevel) {
+  Hud h;
+  h.view->_isDebugMode = true;
+  h.view->_isStageSelectDebug = true;
+  h.debug->Initialize(nullptr, 12);  // the stage start comes before the HUD is shown
+  h.Show();
+  EXPECT_EQ(h.number->GetText(), "1");
+  EXPECT_EQ(h.view->DebugStageSelectLv(), 1);
 }
 
 TEST(DebugPanel, TimerReadOutReplacesTheSliderAndShowsBothNumbersPlainly) {

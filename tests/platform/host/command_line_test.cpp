@@ -131,7 +131,7 @@ TEST(CommandLine, ScriptScreenshotsWithABareNameGoToTheScreenshotsFolder) {
   EXPECT_EQ(ScriptScreenshotPath("/tmp/a.png", shots), "/tmp/a.png");
 }
 
-TEST(CommandLine, TheGameRefusesAMissingInputFileWithExitCodeOne) {
+TEST(CommandLine, TheGameRefusesAMissingFileWithCodeOneAndABadOptionWithCodeTwo) {
   test::TempDir dir;
   for (const char* option : {"--scene", "--stage", "--render-stage"}) {
     const std::string command =
@@ -145,6 +145,14 @@ TEST(CommandLine, TheGameRefusesAMissingInputFileWithExitCodeOne) {
     EXPECT_THAT(output.str(), ::testing::HasSubstr(std::string("[error] ropewrap: ") + option +
                                                    ": no file nowhere.json"));
   }
+  const int status = std::system(
+      ("cd '" + dir.Path().string() + "' && '" + ROPEWRAP_BINARY + "' --levle 3 > out.txt 2>&1")
+          .c_str());
+  std::ostringstream output;
+  output << std::ifstream(dir / "out.txt").rdbuf();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  EXPECT_EQ(output.str(),
+            "ropewrap: unknown option '--levle' (ropewrap --help lists the options)\n");
 }
 
 }  // namespace
