@@ -234,9 +234,7 @@ async function main() {
     throw new Error(`no web build in ${buildDir}; run ./run.sh web --build-only`);
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
-  // Stage 1's stored solution; while the stages have none, the first stage's demo script.
-  let solutionFile = join(source, 'assets', 'stages', 'stage01.solution');
-  if (!existsSync(solutionFile)) solutionFile = join(source, 'assets', 'demo', 'test_stage.script');
+  const solutionFile = join(source, 'assets', 'stages', 'stage01.solution');
   const solution = parseScript(readFileSync(solutionFile, 'utf8'), solutionFile);
 
   const { server, url } = await startServer();
