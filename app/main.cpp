@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game/flow/game_manager.hpp"
+#include "game/flow/play_recorder.hpp"
 #include "game/flow/stage_check.hpp"
+#include "game/flow/stage_reloader.hpp"
 #include "game/flow/stage_render.hpp"
 #include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
@@ -267,6 +269,17 @@ int main(int argc, char** argv) {
   loop.AddSystem(render);
   rw::DataDirSync storeSync(store);
   loop.AddSystem(storeSync);
+  // Stage authoring: the --stage file reloads when saved in the window; --record writes plays.
+  std::optional<rw::game::StageReloader> reloader;
+  if (window && !cl.stage.empty()) {
+    reloader.emplace(scene, registry, cl.stage);
+    loop.AddSystem(*reloader);
+  }
+  std::optional<rw::game::PlayRecorder> recorder;
+  if (!cl.record.empty()) {
+    recorder.emplace(scene, input, cameraMapper, cl.record);
+    loop.AddSystem(*recorder);
+  }
   std::optional<rw::game::StateFileWriter> stateFile;
   if (!cl.stateFile.empty()) {
     stateFile.emplace(scene, cl.stateFile);
