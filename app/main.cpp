@@ -22,7 +22,7 @@
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
 #include "platform/host/data_dir_sync.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/physics_debug_source.hpp"
 #include "platform/host/platform_registry.hpp"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "game/flow/game_status.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/input/input_recorder.hpp"
 
 namespace rw {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/scene_file.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 
 namespace rw {
 

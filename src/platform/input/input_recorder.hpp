@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/math.hpp"
 
 namespace rw {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/input/input_recorder.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/input_system.hpp"

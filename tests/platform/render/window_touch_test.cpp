@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/sdl_renderer.hpp"
 #include "platform/render/sdl_window.hpp"
