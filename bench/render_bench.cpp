@@ -10,6 +10,7 @@
 #include <string>
 
 #include "alloc_counter.hpp"
+#include "game/scene_conventions.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/line_renderer.hpp"
@@ -321,7 +322,7 @@ BENCHMARK(BM_WindowBusyFrameCpu)->UseManualTime()->Unit(benchmark::kMicrosecond)
 // countdown update included.
 void BM_RenderFrameUnderAd(benchmark::State& state) {
   StageScene s;
-  rw::WindowAdPresenter ads(s.scene);
+  rw::WindowAdPresenter ads(s.scene, std::string(rw::game::kTapableTag));
   ads.ShowBanner({rw::BannerPosition::BottomCenter, {0, 0, 0, 1}, true, "LocalNetwork"}, {});
   ads.ShowFullscreen({rw::FullscreenAdKind::Interstitial, "LocalNetwork", 1e9}, {});
   double now = 0;
