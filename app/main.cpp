@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_registry.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/play_recorder.hpp"
 #include "game/flow/stage_check.hpp"
@@ -194,7 +195,6 @@ int main(int argc, char** argv) {
         "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
         "command saves pictures of a scripted run");
   rw::UiSystem ui(scene);
-  scene.SetSystem(&ui);
 
   rw::InputSystem input;
   input.SetScreenSize(screen.Size());  // headless runs too: touches are clamped to the view
@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
+    if (rw::IsDemoScene(scenePath, assets)) rw::RegisterDemoComponents(registry);
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
     if (!ApplyGameOptions(cl, scene, loader)) return 1;
