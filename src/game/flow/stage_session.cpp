@@ -172,7 +172,6 @@ struct StageSession::World {
   std::unique_ptr<RenderBackend> backend;
   std::unique_ptr<RenderSystem> render;
   std::unique_ptr<LocalServices> services;
-  long frames = 0;
 };
 
 StageSession::StageSession(const ComponentRegistry& registry, const Options& options)
