@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_registry.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/play_recorder.hpp"
 #include "game/flow/stage_check.hpp"
@@ -23,6 +24,7 @@
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
+#include "platform/host/data_dir_sync.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/physics_debug_source.hpp"
 #include "platform/host/platform_registry.hpp"
@@ -193,7 +195,6 @@ int main(int argc, char** argv) {
         "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
         "command saves pictures of a scripted run");
   rw::UiSystem ui(scene);
-  scene.SetSystem(&ui);
 
   rw::InputSystem input;
   input.SetScreenSize(screen.Size());  // headless runs too: touches are clamped to the view
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
+    if (rw::IsDemoScene(scenePath, assets)) rw::RegisterDemoComponents(registry);
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
     if (!ApplyGameOptions(cl, scene, loader)) return 1;
@@ -269,7 +271,8 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   // Drawing reads what the frame's logic left; the store writes what every system changed.
   loop.AddSystem(render);
-  loop.AddSystem(store);
+  rw::DataDirSync storeSync(store);
+  loop.AddSystem(storeSync);
   // Stage authoring: the --stage file reloads when saved in the window; --record writes plays.
   std::optional<rw::game::StageReloader> reloader;
   if (window && !cl.stage.empty()) {
