@@ -1,7 +1,7 @@
 // Draws the game's screens headless in fixed states (an input script with screenshots) and
 // compares each picture with its reviewed reference under tests/pictures/reference/.
-// ROPEWRAP_UPDATE_PICTURES=1 writes the new pictures there instead; commit them once they
-// have been looked at.
+// ROPEWRAP_UPDATE_PICTURES=1 writes the pictures that changed there instead; commit them
+// once they have been looked at.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/render/png_io.hpp"
 #include "support/temp_dir.hpp"
@@ -101,52 +102,67 @@ TEST(PictureCheck, EveryScreenLooksAsReviewed) {
   ASSERT_FALSE(taken.empty()) << output.str();
 
   const char* update = std::getenv("ROPEWRAP_UPDATE_PICTURES");
-  if (update && std::string(update) == "1") {
-    std::filesystem::create_directories(kReferences);
-    for (const auto& name : references)
-      if (!taken.count(name)) std::filesystem::remove(kReferences / name);
-    for (const auto& name : taken)
-      std::filesystem::copy_file(shots / name, kReferences / name,
-                                 std::filesystem::copy_options::overwrite_existing);
-    GTEST_SKIP() << "wrote " << taken.size() << " reference pictures to " << kReferences
-                 << "; look at them before committing";
-  }
-
+  const bool updating = update && std::string(update) == "1";
   // Differences are kept beside the build for a look.
   const std::filesystem::path diffs =
       std::filesystem::path(ROPEWRAP_BINARY).parent_path() / "picture-diffs";
   std::filesystem::remove_all(diffs);
-  for (const auto& name : references)
-    EXPECT_TRUE(taken.count(name)) << "the script no longer takes " << name;
+  for (const auto& name : references) {
+    if (taken.count(name)) continue;
+    if (updating)
+      std::filesystem::remove(kReferences / name);
+    else
+      ADD_FAILURE() << "the script no longer takes " << name;
+  }
+  std::vector<std::string> written;
   for (const auto& name : taken) {
     SCOPED_TRACE(name);
-    if (!references.count(name)) {
-      ADD_FAILURE() << name << " has no reference picture; run this test with "
-                    << "ROPEWRAP_UPDATE_PICTURES=1, look at the new picture and commit it";
-      continue;
-    }
     std::string error;
     const auto actual = LoadPng(shots / name, error);
     ASSERT_TRUE(actual) << error;
-    const auto reference = LoadPng(kReferences / name, error);
-    ASSERT_TRUE(reference) << error;
-    const Difference d = Compare(*actual, *reference, kTolerance);
-    const size_t allowed =
-        static_cast<size_t>(kMaxShareOver * static_cast<double>(actual->width) * actual->height);
-    if (d.sameSize && d.overTolerance <= allowed) continue;
+    std::string problem;
+    Difference d;
+    if (!references.count(name)) {
+      problem = "has no reference picture";
+    } else {
+      const auto reference = LoadPng(kReferences / name, error);
+      ASSERT_TRUE(reference) << error;
+      d = Compare(*actual, *reference, kTolerance);
+      const size_t allowed =
+          static_cast<size_t>(kMaxShareOver * static_cast<double>(actual->width) * actual->height);
+      if (!d.sameSize)
+        problem = "the picture's size changed";
+      else if (d.overTolerance > allowed)
+        problem = std::to_string(d.overTolerance) + " pixels differ by more than " +
+                  std::to_string(kTolerance) + " (largest " + std::to_string(d.maxChannel) + ")";
+    }
+    if (problem.empty()) continue;
+    if (updating) {
+      // Only changed pictures are written, so a review sees what the change moved.
+      std::filesystem::create_directories(kReferences);
+      std::filesystem::copy_file(shots / name, kReferences / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+      written.push_back(name);
+      continue;
+    }
     std::filesystem::create_directories(diffs);
     std::filesystem::copy_file(shots / name, diffs / name,
                                std::filesystem::copy_options::overwrite_existing);
-    const std::filesystem::path marked = diffs / ("diff-" + name);
-    if (d.sameSize) SavePng(marked, d.picture, error);
-    ADD_FAILURE() << name << ": "
-                  << (d.sameSize ? std::to_string(d.overTolerance) +
-                                       " pixels differ by more than " + std::to_string(kTolerance) +
-                                       " (largest " + std::to_string(d.maxChannel) +
-                                       "); differences in magenta: " + marked.string()
-                                 : "the picture's size changed")
-                  << "; new picture: " << (diffs / name).string()
-                  << ". If the change is meant, run with ROPEWRAP_UPDATE_PICTURES=1 and commit";
+    std::string where = "new picture: " + (diffs / name).string();
+    if (d.sameSize && !d.picture.rgba.empty()) {
+      const std::filesystem::path marked = diffs / ("diff-" + name);
+      SavePng(marked, d.picture, error);
+      where += ", differences in magenta: " + marked.string();
+    }
+    ADD_FAILURE() << name << ": " << problem << "; " << where
+                  << ". If the change is meant, run this test with ROPEWRAP_UPDATE_PICTURES=1, "
+                     "look at the new reference and commit it";
+  }
+  if (updating) {
+    std::string names;
+    for (const auto& name : written) names += " " + name;
+    GTEST_SKIP() << "wrote " << written.size() << " changed reference pictures to " << kReferences
+                 << ":" << names << "; look at them before committing";
   }
 }
 

@@ -79,6 +79,12 @@ class GameFixture {
   }
   ~GameFixture() {
     for (const ObjectRef& root : scene->Roots()) scene->Destroy(root);
+    // Systems leave the scene on their way out, so they go first, the scene last.
+    services.reset();
+    bridge.reset();
+    physics.reset();
+    ui.reset();
+    loop.reset();
     scene.reset();
     game::VibrationMng::SetBridge(nullptr);
   }

@@ -32,7 +32,6 @@ class Stage:
         self.bubble = None
         self.success_text = "Clear!"
         self.fail_text = "Try again"
-        self.cheer = "Well done!"  # shown big over the stage after a clear
         self.names = set()
         self.comment = ""
         self.hand_speed = 2.5
@@ -360,10 +359,11 @@ class Stage:
                      "_size": [7.6 * self.zoom / 5, 13.5 * self.zoom / 5],
                      "_sortingOrder": -10}]},
                 {"name": "InGame", "children": self.objects},
-                {"name": "Success", "active": False, "position": [0, 0.5], "components": [
-                    {"type": "TextMesh", "_text": self.cheer, "_characterSize": 0.9,
-                     "_color": "ink"}]},
-                {"name": "Fail", "active": False, "position": [0, 0.5], "components": [
+                # The success panel carries the stage's caption; above it a happy star.
+                {"name": "Success", "active": False, "position": [0, 1.7], "components": [
+                    {"type": "SpriteRenderer", "_sprite": {"image": "art/hand_after_goal.svg"},
+                     "_size": [2.8, 2.8], "_sortingOrder": 5}]},
+                {"name": "Fail", "active": False, "position": [0, 1.2], "components": [
                     {"type": "TextMesh", "_text": "Failed", "_characterSize": 0.9,
                      "_color": "fail"}]},
             ] + FEATURES.get("panels", lambda s: [])(self)}

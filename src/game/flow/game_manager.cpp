@@ -101,13 +101,16 @@ int GameManager::ChooseTemplateIndex(int stageLv, int templateCount,
   return i;
 }
 
+bool GameManager::RefuseWhileStarting(const char* what) const {
+  if (!startingGame_) return false;
+  log::Info(std::string("GameManager: a stage is already starting; ") + what + " is dropped");
+  return true;
+}
+
 Task<> GameManager::StartGame(int stageLv, bool isShowReward) {
   // Two stage starts at once would build two stages; the later request is dropped.
-  if (startingGame_) {
-    log::Info("GameManager: a stage is already starting; stage level " + std::to_string(stageLv) +
-              " is not started");
+  if (RefuseWhileStarting(("the start of stage level " + std::to_string(stageLv)).c_str()))
     co_return;
-  }
   startingGame_ = true;
   struct Clear {
     bool& flag;
@@ -242,7 +245,10 @@ Task<> GameManager::DispRewardAds() {
   if (input) input->SetActiveUpdate(true);
 }
 
+// A request that would start a stage while one is starting is dropped whole, so a second tap
+// on Next cannot raise the stored level a second time.
 Task<> GameManager::NextStage(bool isShowReward) {
+  if (RefuseWhileStarting("the next stage")) co_return;
   ScoreManager& score = *_scoreManager;
   score.StageLv += 1;
   score.Save();
@@ -268,6 +274,7 @@ Task<> GameManager::DisplayStageSelectList() {
 }
 
 Task<> GameManager::SelectStage(int stageLv) {
+  if (RefuseWhileStarting("the stage choice")) co_return;
   if (StageManager* stage = _currentStageManager.Get()) stage->DisableStage();
   if (StageListController* list = _uiControlManager->GetStageListController())
     list->SetActiveStageListView(false);
@@ -283,6 +290,7 @@ void GameManager::DisplayTitleFromStageList() {
 }
 
 void GameManager::DebugGotoStage(int stageLv) {
+  if (RefuseWhileStarting("the debug jump")) return;
   _scoreManager->StageLv = stageLv;
   StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
 }

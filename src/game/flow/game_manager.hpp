@@ -69,6 +69,8 @@ class GameManager : public ComponentOf<GameManager> {
   Task<> InterstitialGate(bool isShowReward);
   void StartFlowTask(Task<> task, const char* name);
   bool HasTestStage() const;
+  // Logs and returns true while a stage start runs: `what` is not done.
+  bool RefuseWhileStarting(const char* what) const;
 
   Ref<StageManager> _currentStageManager;
   GameStatus GameStatus_ = GameStatus::None;

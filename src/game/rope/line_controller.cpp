@@ -1,5 +1,7 @@
 #include "game/rope/line_controller.hpp"
 
+#include <optional>
+
 #include "game/flow/stage_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/rope/line_collision.hpp"
@@ -102,17 +104,22 @@ Task<> LineController::ReturnTheStretchedLineAsync(Ref<MoveVibrationManager> vib
   if (!_points) co_return;
   int index = static_cast<int>(_points->size()) - 1;
   while (index >= 1) {
+    // The travelling point goes on from where this sequence put it: a moving gimmick on a
+    // wrapped object would otherwise carry it away again every frame, and the leg would
+    // never end.
+    std::optional<Vec3> at;
     while (true) {
       SceneObject* travelling = (*_points)[static_cast<size_t>(index)].Get();
       const SceneObject* target = (*_points)[static_cast<size_t>(index) - 1].Get();
       if (!travelling || !target) break;
-      const Vec3 from = travelling->Position();
+      const Vec3 from = at ? *at : travelling->Position();
       const Vec3 to = target->Position();
       const float distance = Distance(from, to);
       if (distance <= kArrivalDistance) break;
       const float step = GetScene().DeltaTime() * kPullBackSpeed;
       const Vec3 next = step >= distance ? to : from + (to - from) * (step / distance);
       travelling->SetPosition(next);
+      at = next;
       if (LineRenderingManager* rope = _lineRenderingManager.Get())
         rope->SetHandPosition(next.XY());
       Redraw();

@@ -146,9 +146,10 @@ void InGameUIView::SetActiveMovieImageBlinking(bool active) {
   }
   if (_isImageBlinking) return;
   _isImageBlinking = true;
+  if (!skipBlink_.IsDone() || !hintBlink_.IsDone()) return;
   TaskScheduler& tasks = GetScene().Tasks();
-  tasks.Start(SkipImageBlinking(), GetDestroyToken(), "SkipImageBlinking");
-  tasks.Start(HintImageBlinking(), GetDestroyToken(), "HintImageBlinking");
+  skipBlink_ = tasks.Start(SkipImageBlinking(), GetDestroyToken(), "SkipImageBlinking");
+  hintBlink_ = tasks.Start(HintImageBlinking(), GetDestroyToken(), "HintImageBlinking");
 }
 
 Task<> InGameUIView::SkipImageBlinking() {

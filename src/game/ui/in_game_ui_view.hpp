@@ -76,6 +76,9 @@ class InGameUIView : public ComponentOf<InGameUIView> {
   bool _isTweenEndHintColor = false;
   bool _isTweenEndHintScale = false;
   int _debugStageSelectLv = 0;
+  // Loops asked to stop run to the end of their cycle; asked again meanwhile, they go on.
+  TaskHandle skipBlink_;
+  TaskHandle hintBlink_;
 };
 
 }  // namespace rw::game

@@ -34,7 +34,8 @@ void TitleUIView::SetActiveMoveButton(bool active) {
   }
   if (_isMoveButton) return;
   _isMoveButton = true;
-  GetScene().Tasks().Start(MoveButtonAsync(), GetDestroyToken(), "MoveButtonAsync");
+  if (!pulseLoop_.IsDone()) return;
+  pulseLoop_ = GetScene().Tasks().Start(MoveButtonAsync(), GetDestroyToken(), "MoveButtonAsync");
 }
 
 bool TitleUIView::TweenTo(Vec3 scale, ColorRgba color) {

@@ -34,6 +34,8 @@ class TitleUIView : public ComponentOf<TitleUIView> {
   bool _isMoveButton = false;
   bool _isTweenEndColor = false;
   bool _isTweenEndScale = false;
+  // A loop asked to stop runs to the end of its cycle; asked again meanwhile, it goes on.
+  TaskHandle pulseLoop_;
 };
 
 }  // namespace rw::game

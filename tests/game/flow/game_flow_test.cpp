@@ -278,3 +278,21 @@ TEST(GameFlow, ReleasingInTheGoalAfterAFailureClearsNothing) {
 
 }  // namespace
 }  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+TEST(GameFlow, ASecondNextWhileTheFirstStartsRaisesTheLevelOnce) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  Stage(f).NextStage(false);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.score->StageLv, 2);
+  EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+}  // namespace
+}  // namespace rw::game

@@ -9,7 +9,7 @@ namespace {
 
 TEST(GimmickDemo, EveryGimmickMovesAndTheSwitchOpensTheGate) {
   log::Capture capture;
-  rw::test::StageHarness stage(ROPEWRAP_SOURCE_DIR "/assets/demo/gimmicks_stage.json");
+  rw::test::StageHarness stage(ROPEWRAP_SOURCE_DIR "/assets/demo/gimmicks.json");
   ASSERT_TRUE(stage.Ok()) << stage.error;
   auto find = [&](const char* path) { return stage.stage->FindPath(path)->Handle(); };
   const char* movers[] = {"InGame/SliderPin", "InGame/OrbitPin", "InGame/Fish", "InGame/Firefly"};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/guidance/position_move_gimmick.hpp"
+#include "game/guidance/rotate_around_gimmick.hpp"
 #include "game/rope/hand_collision_kind.hpp"
 #include "platform/log/log.hpp"
 #include "support/stage_harness.hpp"
@@ -68,6 +69,38 @@ TEST_F(MovingColliders, AWallSlidingAwayLetsTheHandFollowIt) {
   // The hand moves by the finger's travel: 1.5 more units, past where the face was.
   stage.DragTo({2.5f, -3}, 20);
   EXPECT_GT(stage.HandPosition().x, 2.3f);
+}
+
+// The wind-back after a clear carries each wrapped object back along the rope, while its own
+// motion goes on moving it: each leg still ends, and the success panel comes.
+TEST_F(MovingColliders, TheRopeWindsBackOverAWrappedPinThatKeepsMoving) {
+  for (const bool orbit : {false, true}) {
+    SCOPED_TRACE(orbit ? "orbiting" : "sliding");
+    StageHarness play;
+    ASSERT_TRUE(play.Ok()) << play.error;
+    play.Press({0, -3});
+    play.DragTo({2.4f, 0}, 40);
+    play.DragTo({1.5f, 3.8f}, 60);
+    ASSERT_THAT(play.rope->HookablePinNameList(), ::testing::ElementsAre("StartPoint", "PinB"));
+    SceneObject* pin = play.stage->FindPath("InGame/PinB");
+    if (orbit) {
+      auto& g = play.stage->FindPath("InGame")->AddComponent<RotateAroundGimmick>();
+      g._target = pin->Handle();
+      g._width = 1.5f;
+      g._height = 1.5f;
+    } else {
+      auto& move = pin->AddComponent<PositionMoveGimmick>();
+      move._endPos = {0.4f, 1, 0};
+      move.StartMove();
+    }
+    play.Release();
+    ASSERT_EQ(play.Status(), GameStatus::ResultSuccess);
+    play.Step(240);
+    EXPECT_EQ(play.line->GetPointArrayLength(), 1);
+    EXPECT_NEAR(Distance(play.HandPosition(), Vec2{0, -4}), 0, 0.06f);
+    play.Step(120);
+    EXPECT_TRUE(play.stage->FindChild("Success")->ActiveSelf());
+  }
 }
 
 }  // namespace

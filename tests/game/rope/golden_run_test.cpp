@@ -118,8 +118,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0xf0b267bd66160e9e, 0x515154654d9ded72, 0xffc1f6924b916fde,
-      0x93b8a656e8dcb40c, 0xa5f83c8795a59ebd, 0xb65d68c27e444aae,
+      0x66dd235d3ddfe72e, 0x6a65b423c07e26b2, 0x084520d07a1cae5e,
+      0xddf0eceaeea30ecc, 0xd65b672ada43225d, 0x4d279d3593f9c7be,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();

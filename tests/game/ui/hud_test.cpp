@@ -134,6 +134,14 @@ TEST(Hud, BothMarksBlinkInStepEveryTwoSecondsWithOnePairOfLoopsForEver) {
     h.Seconds(cycle - 1.75);
   }
 
+  // Switched off and on within a cycle: the same loops go on.
+  h.view->SetActiveMovieImageBlinking(false);
+  h.Seconds(0.3);
+  h.view->SetActiveMovieImageBlinking(true);
+  h.Seconds(cycle);
+  EXPECT_EQ(h.scene.Tasks().Count(), loops);
+  h.Seconds(cycle - 0.3);
+
   // Switched off, each loop ends at the top of its cycle.
   h.view->SetActiveMovieImageBlinking(false);
   h.Seconds(cycle + 0.1);

@@ -64,6 +64,9 @@ TEST(TitleScreen, PulseGrowsHoldsAndShrinksAndRunsOnce) {
   const size_t tasks = t.scene.Tasks().Count();
   t.controller->DisplayTitleUI();  // already pulsing: no second loop
   EXPECT_EQ(t.scene.Tasks().Count(), tasks);
+  t.controller->SetActiveStartUIView(false);  // shown again before the loop's cycle ends
+  t.controller->DisplayTitleUI();
+  EXPECT_EQ(t.scene.Tasks().Count(), tasks);
 
   t.Seconds(0.5 + 2 * t.kFrame);
   EXPECT_NEAR(t.StartScale().x, 1.2f, 1e-4);
