@@ -90,6 +90,9 @@ class Player:
              "--services", services, "--assets", self.args.assets],
             env={**os.environ, "DISPLAY": self.display.name, "SDL_AUDIODRIVER": "dummy"},
             stdout=self.console, stderr=subprocess.STDOUT, cwd=self.out)
+        # SDL may replace its first window when the renderer comes up; the one there once the
+        # first frame has run is the game's.
+        self.wait("first frame", 20, lambda s: True)
         self.step = "window"
         self.window = self.display.find_window(self.process.pid, 20)
         if self.window is None:
@@ -164,10 +167,10 @@ class Player:
         print(f"e2e: step '{self.step}' failed: {why}")
         print("e2e: last state snapshot: " + json.dumps(self.state))
         print("e2e: window picture: " + (picture if saved else "(none could be taken)"))
-        console = os.path.join(self.out, "game-console.txt")
-        if os.path.exists(console):
-            with open(console, errors="replace") as f:
-                print("e2e: the game's last terminal lines:\n  " + "  ".join(f.readlines()[-15:]))
+        log = os.path.join(self.data, "ropewrap.log")
+        if os.path.exists(log):
+            with open(log, errors="replace") as f:
+                print("e2e: the game's last log lines:\n  " + "  ".join(f.readlines()[-15:]))
         raise StepFailed(f"{self.step}: {why}")
 
     def shot(self, name):
@@ -195,13 +198,14 @@ class Player:
                 return b
         return None
 
-    def press(self, name, timeout=10):
-        """Presses a shown, enabled button at its centre once it has stopped moving."""
+    def press(self, name, timeout=10, over_curtain=False):
+        """Presses a shown, enabled button at its centre once it has stopped moving. Only the
+        ad placeholder sits over the fade curtain; every other press waits for it to lift."""
         last = {}
 
         def ready(state):
             b = self.button(state, name)
-            if not b or not b["enabled"]:
+            if not b or not b["enabled"] or (state["fadeAlpha"] > 0 and not over_curtain):
                 return False
             settled = last.get("rect") == b["rect"]
             last["rect"] = b["rect"]
@@ -213,7 +217,7 @@ class Player:
 
     def close_ad(self, kind):
         """Waits for the ad placeholder's close button and presses it; the ad must go away."""
-        self.press("AdClose", 15)
+        self.press("AdClose", 15, over_curtain=True)
         self.wait(f"{kind} closed", 10, lambda s: not self.button(s, "AdFullscreen"))
 
     # --- playing a stage --------------------------------------------------------------------
@@ -228,11 +232,35 @@ class Player:
                             for s in component["_stages"]]
         raise StepFailed("the main scene has no GameManager with stages")
 
+    def title_ready(self, state):
+        return (state["GameStatus"] == "Title" and state["screens"]["title"] and
+                state["fadeAlpha"] == 0 and (self.button(state, "StartButton") or {}).get("enabled"))
+
     def wait_play(self, level):
         return self.wait(f"stage {level} in play", 20,
                          lambda s: s["GameStatus"] == "PlayInGame" and s["fadeAlpha"] == 0 and
                          s["touchInput"] and s["hudLevel"] == f"LEVEL {level}" and
                          not self.button(s, "AdFullscreen"))
+
+    def state_version(self):
+        try:
+            info = os.stat(self.state_path)
+            return info.st_ino, info.st_mtime_ns
+        except FileNotFoundError:
+            return None
+
+    def move_one_frame(self, point):
+        """One move of a drag, as a hand on the glass makes one per frame: at most 60 a second,
+        and no faster than the game takes them. A frame that moved the hand rewrites the state
+        file; a hand held by a wall does not, so that wait is short."""
+        began = time.monotonic()
+        before = self.state_version()
+        self.display.move(self.window, *point)
+        while self.state_version() == before and time.monotonic() - began < 0.1:
+            time.sleep(0.002)
+        pause = began + FRAME - time.monotonic()
+        if pause > 0:
+            time.sleep(pause)
 
     def play_script(self, lines, shot_at=None):
         """Plays input-script moves with the mouse; shot_at names a picture taken after that
@@ -251,25 +279,19 @@ class Player:
                 time.sleep(FRAME)
             elif command == "move":
                 held = self.world_to_window(*values)
-                self.display.move(self.window, *held)
-                time.sleep(FRAME)
+                self.move_one_frame(held)
             elif command == "drag":
                 target = self.world_to_window(values[0], values[1])
                 steps = max(1, math.ceil(values[2] / FRAME))
                 start = held
-                began = time.monotonic()
                 for i in range(1, steps + 1):
                     t = i / steps
                     point = (start[0] + (target[0] - start[0]) * t,
                              start[1] + (target[1] - start[1]) * t)
-                    self.display.move(self.window, *point)
+                    self.move_one_frame(point)
                     moves += 1
                     if shot_at is not None and moves == shot_at[0]:
                         self.shot(shot_at[1])
-                    # Paced like a hand on the glass: one move per frame of the drag's time.
-                    pause = began + i * FRAME - time.monotonic()
-                    if pause > 0:
-                        time.sleep(pause)
                 held = target
             elif command == "up":
                 self.display.button(False)
@@ -346,8 +368,7 @@ def fail_object_position(stage_file):
 def first_run(player, shots):
     p = player
     p.launch()
-    p.wait("title", 20, lambda s: s["GameStatus"] == "Title" and s["screens"]["title"] and
-           s["fadeAlpha"] == 0 and (p.button(s, "StartButton") or {}).get("enabled"))
+    p.wait("title", 20, p.title_ready)
     shots["title"] = p.shot("title")
     p.press("StartButton")
 
@@ -376,9 +397,7 @@ def first_run(player, shots):
            s["screens"]["stageList"])
     p.shot("stage-list")
     p.press("BackButton")
-    state = p.wait("back at the title", 15,
-                   lambda s: s["GameStatus"] == "Title" and s["screens"]["title"] and
-                   (p.button(s, "StartButton") or {}).get("enabled"))
+    state = p.wait("back at the title", 15, p.title_ready)
     p.shot("title-again")
     p.close_window()
     return state
@@ -388,8 +407,7 @@ def second_run(player, stored_level):
     p = player
     p.launch()
     p.wait("title on the second start", 20,
-           lambda s: s["GameStatus"] == "Title" and s["record"].get("stageNo") == stored_level and
-           (p.button(s, "StartButton") or {}).get("enabled"))
+           lambda s: p.title_ready(s) and s["record"].get("stageNo") == stored_level)
     p.shot("second-start-title")
     p.press("StartButton")
     state = p.wait_play(stored_level)

@@ -125,7 +125,7 @@ class Display:
         while time.monotonic() < deadline:
             found = self.xdotool("search", "--onlyvisible", "--pid", pid, check=False).split()
             if found:
-                return int(found[0])
+                return int(found[-1])
             time.sleep(0.05)
         return None
 
