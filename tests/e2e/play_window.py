@@ -60,6 +60,17 @@ def letterbox(width, height):
     return ((width - w) // 2, (height - h) // 2, max(w, 1), max(h, 1))
 
 
+def game_environment(display):
+    env = {**os.environ, "DISPLAY": display, "SDL_AUDIODRIVER": "dummy"}
+    # SDL unloads the X11 and D-Bus libraries it opened before LeakSanitizer reports at exit,
+    # so what those keep for the process's life shows as leaks of an unknown module that no
+    # suppression can name. The windowed game is checked for every other memory fault here;
+    # its leaks are checked by the headless runs of the same code.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    return env
+
+
 class Player:
     def __init__(self, args, display, out, data):
         self.args = args
@@ -88,7 +99,7 @@ class Player:
         self.process = subprocess.Popen(
             [self.args.game, "--data-dir", self.data, "--state-file", self.state_path,
              "--services", services, "--assets", self.args.assets],
-            env={**os.environ, "DISPLAY": self.display.name, "SDL_AUDIODRIVER": "dummy"},
+            env=game_environment(self.display.name),
             stdout=self.console, stderr=subprocess.STDOUT, cwd=self.out)
         # SDL may replace its first window when the renderer comes up; the one there once the
         # first frame has run is the game's.
@@ -120,6 +131,8 @@ class Player:
         took = time.monotonic() - began
         self.console.close()
         if code != 0:
+            with open(os.path.join(self.out, "game-console.txt"), errors="replace") as f:
+                print("e2e: the game's terminal:\n" + "".join(f.readlines()[-40:]))
             raise StepFailed(f"{self.step}: the game ended with exit code {code}")
         print(f"e2e: window closed, game ended in {took:.2f} s with exit code 0")
 
