@@ -8,6 +8,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/render/image_cache.hpp"
+#include "platform/scene/palette.hpp"
 
 #ifndef ROPEWRAP_SOURCE_DIR
 #define ROPEWRAP_SOURCE_DIR "."
@@ -77,6 +78,31 @@ TEST(Art, EverySvgDrawsThroughTheImageCacheWithoutAnError) {
     EXPECT_TRUE(drawn) << relative << " draws nothing";
   }
   EXPECT_THAT(capture.Errors(), ::testing::IsEmpty());
+}
+
+// The stages and screens take their colours from the palette too; white only means "the
+// picture as drawn" (no tint).
+TEST(Art, EveryColourTheScenesNameIsAPaletteColour) {
+  std::string error;
+  const auto palette = Palette::Load(kAssets / Palette::kFileName, error);
+  ASSERT_TRUE(palette) << error;
+  const std::regex colourField("\"(_\\w*[Cc]olou?r)\"\\s*:\\s*(\"[^\"]*\"|\\[[^\\]]*\\])");
+  const std::regex named("\\[?\\s*\"([a-z]+)\"\\s*(,\\s*[0-9.]+\\s*)?\\]?");
+  // The main scene and the stages; the platform's demo scenes keep colours of their own.
+  std::vector<std::filesystem::path> scenes = FilesUnder(kAssets / "stages", ".json");
+  scenes.push_back(kAssets / "main.json");
+  for (const auto& file : scenes) {
+    const std::string text = ReadText(file);
+    for (std::sregex_iterator it(text.begin(), text.end(), colourField), end; it != end; ++it) {
+      const std::string value = (*it)[2].str();
+      std::smatch m;
+      const bool fromPalette =
+          std::regex_match(value, m, named) && palette->Find(m[1].str()) != nullptr;
+      EXPECT_TRUE(fromPalette || value == "\"#ffffff\"")
+          << std::filesystem::relative(file, kAssets) << ": " << it->str()
+          << " is not a palette colour";
+    }
+  }
 }
 
 TEST(Art, EveryPictureTheScenesNameExists) {

@@ -156,5 +156,337 @@ def pendulum(s):
     s.drag(1.9, 2.8)
 
 
+def patrol(s):
+    """The patrol"""
+    s.comment = "the spiky guard paces the right; take the left end of the ledge instead"
+    s.start, s.hand, s.goal = (1.5, -4.1), (1.5, -3.3), (-1.9, 2.8)
+    s.spiked_wall("Ledge", 0, -1.0, 2.0, pins=["left", "right"])
+    s.fail("Guard", 0.3, 1.3, 0.5, 0.5,
+           extra=[s.mover((0.3, 1.3), (1.9, 1.3), 1.1, mode="turn")])
+    s.drag(-0.2, -2.4)
+    s.drag(-1.9, -2.0)
+    s.drag(-1.9, 1.0)
+    s.drag(-1.9, 2.8)
+
+
+def orbit(s):
+    """Orbit"""
+    s.comment = "keep the rope outside the circling spike: two pins on the left carry it round"
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (0, 3.0)
+    s.fail("Hub", 0, 0, 0.5, 0.5)
+    s.fail("Comet", 0, 0.9, 0.4, 0.4)
+    s.orbit("CometPath", s.ingame("Comet"), 1.0, 0.9)
+    s.pin("PinLowLeft", -1.55, -1.45, relational=["StartPoint"])
+    s.pin("PinHighLeft", -1.55, 1.45, relational=["PinLowLeft"])
+    s.pin("PinLowRight", 1.55, -1.45, relational=["StartPoint"])
+    s.pin("PinHighRight", 1.55, 1.45, relational=["PinLowRight"])
+    s.drag(-2.1, -2.0)
+    s.drag(-2.1, 2.0)
+    s.drag(0, 3.0)
+
+
+def traffic_light(s):
+    """Traffic light"""
+    s.comment = ("wait below the barrier until it goes out, cross, and hook the rope on the pin "
+                 "in the gap before it lights up again")
+    s.start, s.hand, s.goal = (1.75, -4.1), (1.2, -3.3), (-1.5, 2.6)
+    s.fail("Barrier", -0.655, 0.3, 3.81, 0.3)
+    s.add({"name": "BarrierOff", "position": [-0.655, 0.3], "active": False, "components": [
+        {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"}, "_color": ["fail", 0.18],
+         "_size": [3.81, 0.3], "_sortingOrder": 1}]})
+    s.blinker("BarrierTimer", s.ingame("Barrier"), s.ingame("BarrierOff"), 2500)
+    s.wall("GapWall", 2.3, 0.3, 0.9, 0.35)
+    s.pin("GapPin", 1.67, 0.3, relational=["StartPoint"])
+    s.fail("Watcher", -0.9, 1.4, 0.5, 0.5)
+    s.drag(0.9, -0.6)
+    s.wait(1.0)
+    s.drag(0.9, 1.1, 0.6)
+    s.drag(1.45, 2.6, 0.6)
+    s.drag(-1.5, 2.6)
+
+
+def inside_the_ring(s):
+    """Inside the ring"""
+    s.comment = "a comet circles the whole field: stay inside its ring and go over the wall"
+    s.zoom = 7.5
+    s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.0, 0.0)
+    s.spiked_wall("Divider", 0, -0.3, 0.35, 2.6, pins=["top-left", "top-right"])
+    s.fail("Comet", 0, 2.0, 0.5, 0.5)
+    s.orbit_test("CometPath", s.ingame("Comet"))
+    s.drag(-1.0, 1.3)
+    s.drag(0, 1.5)
+    s.drag(1.0, 1.2)
+    s.drag(2.0, 0.0)
+
+
+def rope_switch(s):
+    """The caged switch"""
+    s.comment = ("the switch is caged, but the rope passes over walls: sweep it across the "
+                 "switch to open the door, then go through")
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.7)
+    s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
+    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
+    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
+           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
+    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
+                             ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
+        s.wall(name, x, y, w, h)
+    s.drag(-2.0, -3.0)
+    s.drag(-2.0, 0.4)
+    s.drag(1.8, 0.3)
+    s.drag(1.8, 2.2)
+    s.drag(-0.8, 2.7)
+
+
+def sliding_gates(s):
+    """Sliding gates"""
+    s.comment = "each gate always blocks its middle; hook the rope on the far pin of each"
+    s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 3.0)
+    s.fail("GateLow", -1.0, -1.2, 1.8, 0.24, extra=[s.mover((-1.0, -1.2), (0.2, -1.2), 1.3)])
+    s.fail("GateHigh", 1.0, 1.4, 1.8, 0.24, extra=[s.mover((1.0, 1.4), (-0.2, 1.4), 1.1)])
+    s.pin("PinLow", 1.7, -1.2, relational=["StartPoint"])
+    s.pin("PinHigh", -1.7, 1.4, relational=["PinLow"])
+    s.drag(1.8, -2.6)
+    s.drag(1.9, -0.3)
+    s.drag(-1.9, 0.4)
+    s.drag(-1.9, 2.4)
+    s.drag(0.4, 3.0)
+
+
+def windmill(s):
+    """Windmill"""
+    s.comment = "the spiked sails rock to and fro; carry the rope round them on the right pins"
+    s.start, s.hand, s.goal = (0.3, -4.1), (0.3, -3.3), (-0.3, 3.0)
+    s.fail("Hub", 0, 0.3, 0.45, 0.45)
+    mill = s.group("Sails", 0, 0.3, extra=[s.swing(-40, 40, 1.2)])
+    s.fail("SailA", 0, 0, 2.4, 0.22, parent=mill["children"])
+    s.fail("SailB", 0, 0, 0.22, 2.4, parent=mill["children"])
+    s.pin("PinLow", 1.8, -1.3, relational=["StartPoint"])
+    s.pin("PinHigh", 1.8, 1.9, relational=["PinLow"])
+    s.drag(2.1, -2.6)
+    s.drag(2.15, 2.6)
+    s.drag(-0.3, 3.0)
+
+
+def guard_lane(s):
+    """The guard's lane"""
+    s.comment = "the guard walks the lane by the wall's end: slip past when it is far away"
+    s.start, s.hand, s.goal = (0.3, -4.1), (0.3, -3.3), (0.5, 2.9)
+    s.spiked_wall("Wall", 0.88, 0.3, 3.36, pins=["left"])
+    s.fail("Guard", -1.6, -2.0, 0.5, 0.5,
+           extra=[s.mover((-1.6, -2.0), (-1.6, 2.2), 1.5, mode="turn")])
+    s.drag(-0.2, -1.0)
+    s.wait(0.5)
+    s.drag(-1.2, 0.1, 0.4)
+    s.drag(-0.4, 1.4, 0.4)
+    s.drag(0.5, 2.9)
+
+
+def three_corners(s):
+    """Three corners"""
+    s.comment = "the goal's pocket opens at the top: wind the rope round three corners of the block"
+    s.start, s.hand, s.goal = (-0.5, -4.1), (-0.5, -3.3), (1.6, -0.15)
+    s.fail("Block", 0, 0, 1.2, 1.2)
+    s.spiked_wall("Shelf", 1.5, -0.9, 2.1)
+    s.pin("PinBottomLeft", -0.9, -0.9, relational=["StartPoint"])
+    s.pin("PinTopLeft", -0.9, 0.9, relational=["PinBottomLeft"])
+    s.pin("PinTopRight", 0.9, 0.9, relational=["PinTopLeft"])
+    s.drag(-2.0, -2.5)
+    s.drag(-2.0, 1.7)
+    s.drag(1.6, 1.8)
+    s.drag(1.6, -0.15)
+
+
+def over_the_orbit(s):
+    """Over the orbit"""
+    s.comment = "carry the rope high over the circling spike, from one side to the other"
+    s.start, s.hand, s.goal = (-2.0, -4.1), (-2.05, -3.3), (1.9, -3.2)
+    s.spiked_wall("Divider", 0, -2.9, 0.35, 3.6)
+    s.fail("Comet", 0, 1.6, 0.5, 0.5)
+    s.orbit("CometPath", s.ingame("Comet"), 1.2, 1.6)
+    s.pin("PinLeft", -1.9, 2.3, relational=["StartPoint"])
+    s.pin("PinRight", 1.9, 2.3, relational=["PinLeft"])
+    s.drag(-2.1, 2.9)
+    s.drag(2.1, 2.95)
+    s.drag(2.05, -1.0)
+    s.drag(1.9, -3.2)
+
+
+def two_lights(s):
+    """Two lights"""
+    s.comment = ("the two barriers take turns; cross each while it is out and hook the rope on "
+                 "the pin in its middle before it lights again")
+    s.start, s.hand, s.goal = (0, -4.1), (0.9, -3.3), (-1.5, 2.9)
+    for row, y in (("RowLow", -1.0), ("RowHigh", 1.4)):
+        s.add({"name": row + "Track", "position": [0, y], "components": [
+            {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"},
+             "_color": ["fail", 0.18], "_size": [5.12, 0.28], "_sortingOrder": 1}]})
+        group = s.group(row, 0, y)
+        s.fail(row + "Left", -1.405, 0, 2.31, 0.28, parent=group["children"])
+        s.fail(row + "Right", 1.405, 0, 2.31, 0.28, parent=group["children"])
+    s.pin("PinLow", 0, -1.0, relational=["StartPoint"])
+    s.pin("PinHigh", 0, 1.4, relational=["PinLow"])
+    s.blinker("Lights", s.ingame("RowLow"), s.ingame("RowHigh"), 2200)
+    s.drag(0.9, -1.8)
+    s.wait(1.0)
+    s.drag(0.9, -0.2, 0.4)
+    s.drag(-0.6, 0.2, 0.5)
+    s.drag(-1.0, 0.6, 0.3)
+    s.wait(0.8)
+    s.drag(-1.0, 2.2, 0.4)
+    s.drag(0.6, 2.7, 0.5)
+    s.drag(-1.5, 2.9)
+
+
+def swing_gate(s):
+    """The swing gate"""
+    s.comment = "the spiked gate swings open and shut: slip through while it is up, rope on the pin"
+    s.start, s.hand, s.goal = (0.8, -4.1), (0.0, -3.3), (1.4, 2.8)
+    gate = s.group("GateHinge", -2.45, 0.5, extra=[s.swing(0, 80, 1.5)])
+    s.fail("GateArm", 1.5, 0, 3.0, 0.26, parent=gate["children"])
+    s.wall("GateStop", 1.8, 0.5, 1.5, 0.35)
+    s.pin("GatePin", 0.8, 0.5, relational=["StartPoint"])
+    s.drag(0.2, -0.5)
+    s.wait(1.2)
+    s.drag(0.2, 1.4, 0.35)
+    s.drag(0.6, 2.6, 0.4)
+    s.drag(1.4, 2.8)
+
+
+def ring_maze(s):
+    """The ring maze"""
+    s.comment = "inside the comet's ring: over the first wall, under the second, never outside"
+    s.zoom = 7.5
+    s.start, s.hand, s.goal = (-2.6, -0.3), (-2.2, -0.3), (2.6, 0.3)
+    s.spiked_wall("WallWest", -0.9, -0.55, 0.35, 2.3, pins=["top-left", "top-right"])
+    s.spiked_wall("WallEast", 0.9, 0.55, 0.35, 2.3, pins=["bottom-left", "bottom-right"])
+    s.fail("Comet", 0, 2.0, 0.5, 0.5)
+    s.orbit_test("CometPath", s.ingame("Comet"))
+    s.drag(-1.7, 1.2)
+    s.drag(0, 1.3)
+    s.drag(0, -1.2)
+    s.drag(1.7, -1.2)
+    s.drag(2.6, 0.3)
+
+
+def two_switches(s):
+    """Two switches"""
+    s.comment = "the low switch opens the left door, the middle switch the right door"
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.75)
+    s.spiked_wall("Middle", 0.73, -1.0, 3.66, pins=["left"])
+    s.wall("DoorLowShut", -1.83, -1.0, 1.46, 0.35)
+    s.wall("DoorLowOpening", -1.83, -1.0, 1.46, 0.35, active=False,
+           extra=[s.mover((-1.83, -1.0), (-3.4, -1.0), 0.8, mode="one", from_start=False)])
+    s.spiked_wall("Shelf", -0.73, 1.4, 3.66, pins=["right"])
+    s.wall("DoorHighShut", 1.83, 1.4, 1.46, 0.35)
+    s.wall("DoorHighOpening", 1.83, 1.4, 1.46, 0.35, active=False,
+           extra=[s.mover((1.83, 1.4), (3.4, 1.4), 0.8, mode="one", from_start=False)])
+    s.switch("SwitchLow", 1.8, -2.6, s.ingame("DoorLowShut"), s.ingame("DoorLowOpening"))
+    s.switch("SwitchHigh", 1.8, 0.2, s.ingame("DoorHighShut"), s.ingame("DoorHighOpening"))
+    s.drag(1.8, -2.6)
+    s.wait(0.9)
+    s.drag(-1.8, -2.3)
+    s.drag(-1.8, 0.2)
+    s.drag(1.8, 0.2)
+    s.wait(0.9)
+    s.drag(1.8, 2.4)
+    s.drag(-0.8, 2.75)
+
+
+def hairpin(s):
+    """Hairpin"""
+    s.comment = "over the tall wall, down the narrow gap beside it, and in under the shelf"
+    s.start, s.hand, s.goal = (-1.6, -4.1), (-1.6, -3.3), (1.8, -2.2)
+    s.spiked_wall("Tall", 0, -1.35, 0.35, 6.7, pins=["top-left", "top-right"])
+    s.spiked_wall("Shelf", 1.85, -0.5, 1.4, pins=["left"])
+    s.drag(-1.6, 2.6)
+    s.drag(0.65, 2.7)
+    s.drag(0.65, -1.3)
+    s.drag(1.2, -2.2)
+    s.drag(1.8, -2.2)
+
+
+def busy_crossing(s):
+    """Busy crossing"""
+    s.comment = "a sliding bar below, a comet above: keep the rope on the right-hand pins"
+    s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (-1.5, 2.8)
+    s.fail("Slider", -1.0, -1.2, 1.8, 0.24, extra=[s.mover((-1.0, -1.2), (0.2, -1.2), 1.2)])
+    s.fail("Comet", 0, 0.7, 0.45, 0.45)
+    s.orbit("CometPath", s.ingame("Comet"), 0.9, 0.7)
+    s.fail("Rock", -1.0, 0.0, 0.5, 0.5)
+    s.pin("PinLow", 1.7, -1.2, relational=["StartPoint"])
+    s.pin("PinHigh", 1.7, 1.8, relational=["PinLow"])
+    s.drag(1.9, -2.6)
+    s.drag(1.95, 2.5)
+    s.drag(-1.5, 2.8)
+
+
+def lights_out(s):
+    """Lights out"""
+    s.comment = "the barrier blinks too fast to trust: hit the switch in the corner to put it out"
+    s.start, s.hand, s.goal = (0.6, -4.1), (0.6, -3.3), (0.6, 2.8)
+    lights = s.group("Barrier", 0, 0.4)
+    s.fail("BarrierBar", 0, 0, 5.2, 0.3, parent=lights["children"])
+    s.add({"name": "BarrierTrack", "position": [0, 0.4], "components": [
+        {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"}, "_color": ["fail", 0.18],
+         "_size": [5.2, 0.3], "_sortingOrder": 1}]})
+    s.add({"name": "BarrierGone", "active": False, "components": []})
+    s.blinker("BarrierTimer", s.ingame("Barrier/BarrierBar"), s.ingame("BarrierGone"), 800)
+    s.switch("Switch", -1.9, -3.0, s.ingame("Barrier"), s.ingame("BarrierGone"))
+    s.drag(-1.9, -3.0)
+    s.wait(0.3)
+    s.drag(0.6, 2.8)
+
+
+def night_watch(s):
+    """Night watch"""
+    s.comment = ("sweep the rope over the caged switch, go through the door, and keep the rope "
+                 "above the guard on the high pin")
+    s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.95)
+    s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
+    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
+    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
+           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
+    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
+                             ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
+        s.wall(name, x, y, w, h)
+    s.fail("Guard", -1.9, 2.0, 0.45, 0.45,
+           extra=[s.mover((-1.9, 2.0), (0.6, 2.0), 1.3, mode="turn")])
+    s.pin("PinHigh", 1.25, 2.7, relational=["ShelfPinRight"])
+    s.drag(-2.0, -3.0)
+    s.drag(-2.0, 0.4)
+    s.drag(1.8, 0.3)
+    s.drag(1.8, 3.05)
+    s.drag(-0.8, 2.95)
+
+
+def finale(s):
+    """Finale"""
+    s.comment = ("round the sliding bar on its pin, the switch for the door, through it and "
+                 "past the pendulum to the goal")
+    s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 2.8)
+    s.fail("Slider", -1.0, -1.6, 1.8, 0.24, extra=[s.mover((-1.0, -1.6), (0.2, -1.6), 1.2)])
+    s.pin("SliderPin", 1.7, -1.6, relational=["StartPoint"])
+    s.spiked_wall("Shelf", -0.73, 1.3, 3.66, pins=["right"])
+    s.wall("DoorShut", 1.83, 1.3, 1.46, 0.35)
+    s.wall("DoorOpening", 1.83, 1.3, 1.46, 0.35, active=False,
+           extra=[s.mover((1.83, 1.3), (3.4, 1.3), 0.8, mode="one", from_start=False)])
+    s.switch("Switch", 1.9, -0.2, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    arm = s.group("Pivot", -1.3, 3.45, extra=[s.swing(-35, 35, 1.1)])
+    s.fail("PendulumArm", 0, -0.8, 0.22, 1.6, parent=arm["children"])
+    s.fail("Guard", -1.2, -0.2, 0.5, 0.5)
+    s.drag(1.8, -2.8)
+    s.drag(1.9, -0.2)
+    s.wait(0.9)
+    s.drag(1.8, 0.6)
+    s.drag(1.8, 2.4)
+    s.drag(0.4, 2.8)
+
+
 LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine,
-           sliding_bar, door_switch, pendulum]
+           sliding_bar, door_switch, pendulum, patrol, orbit, traffic_light,
+           inside_the_ring, rope_switch, sliding_gates, windmill, guard_lane, three_corners,
+           over_the_orbit, two_lights, swing_gate, ring_maze, two_switches, hairpin,
+           busy_crossing, lights_out, night_watch, finale]

@@ -174,10 +174,8 @@ class Stage:
                    {"type": "BoxCollider2D", "size": [0.6, 0.6]},
                    {"type": "SwitchObjectController", "_beginObject": begin,
                     "_afterObject": after},
-                   {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"},
-                    "_color": "start", "_size": [0.6, 0.6], "_sortingOrder": 1},
-                   {"type": "SpriteRenderer", "_sprite": {"shape": "Circle"},
-                    "_color": "paper", "_size": [0.3, 0.3], "_sortingOrder": 2},
+                   {"type": "SpriteRenderer", "_sprite": {"image": "art/switch.svg"},
+                    "_color": "#ffffff", "_size": [0.64, 0.64], "_sortingOrder": 1},
                ]}
         return self.add(obj)
 
@@ -203,11 +201,21 @@ class Stage:
     def orbit(self, name, target, width, height):
         return self.add({"name": name, "components": [
             {"type": "RotateAroundGimmick", "_target": target, "_width": width,
-             "_height": height}]})
+             "_height": height}, self.track(width, height)]})
 
     def orbit_test(self, name, target):
+        # The fixed ellipse of RotateAroundTest: 4 by 2 about the world origin.
         return self.add({"name": name, "components": [
-            {"type": "RotateAroundTest", "_target": target}]})
+            {"type": "RotateAroundTest", "_target": target}, self.track(4, 2)]})
+
+    @staticmethod
+    def track(width, height):
+        """A faint ellipse that shows where an orbiting object runs."""
+        points = [[round(width * math.sin(2 * math.pi * i / 48), 3),
+                   round(height * math.cos(2 * math.pi * i / 48), 3), 0] for i in range(49)]
+        return {"type": "LineRenderer", "_positions": points, "_startWidth": 0.06,
+                "_endWidth": 0.06, "_startColor": ["fail", 0.22], "_endColor": ["fail", 0.22],
+                "_numCornerVertices": 2, "_sortingOrder": 0}
 
     # ---- the solution -----------------------------------------------------------------
     def drag(self, x, y, seconds=None):
@@ -313,7 +321,7 @@ class Stage:
              "_handSprite": self.ingame("Hint") + "/TutorialHand"}],
             "children": [{"name": "TutorialHand", "position": list(route[0]), "components": [
                 {"type": "SpriteRenderer", "_sprite": {"image": "art/tutorial_hand.svg"},
-                 "_size": [0.8, 0.8], "_sortingOrder": 7}]}]})
+                 "_size": [1.6, 1.6], "_sortingOrder": 7}]}]})
         self._unique("TutorialHand")
         if self.bubble:
             text, x, y = self.bubble

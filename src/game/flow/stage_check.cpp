@@ -4,8 +4,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 
 #include "game/flow/stage_session.hpp"
+#include "platform/json/json_document.hpp"
 
 namespace rw::game {
 
@@ -21,7 +23,9 @@ constexpr double kStartSeconds = 60;
 
 const nlohmann::json* FindStageArray(const nlohmann::json& node) {
   if (node.is_object()) {
-    if (node.value("type", "") == "GameManager" && node.contains("_stages"))
+    // Not value(): it throws when "type" holds something other than a text.
+    const auto type = node.find("type");
+    if (type != node.end() && *type == "GameManager" && node.contains("_stages"))
       return &node["_stages"];
     for (const auto& [key, child] : node.items())
       if (const nlohmann::json* found = FindStageArray(child)) return found;
@@ -93,8 +97,12 @@ StageList ReadStageList(const fs::path& mainScene) {
     list.error = mainScene.string() + ": cannot be read";
     return list;
   }
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  const nlohmann::json* stages = doc.is_discarded() ? nullptr : FindStageArray(doc);
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc;
+  std::string error;
+  const nlohmann::json* stages =
+      ParseJson(text.str(), doc, error, {.comments = true}) ? FindStageArray(doc) : nullptr;
   if (!stages || !stages->is_array()) {
     list.error = mainScene.string() + ": no GameManager with a _stages list";
     return list;

@@ -1,8 +1,8 @@
 #include "game/flow/stage_session.hpp"
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +17,7 @@
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_script_runner.hpp"
 #include "platform/input/input_system.hpp"
+#include "platform/json/json_document.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/render_backend.hpp"
@@ -74,7 +75,8 @@ class ScriptSlot final : public FrameSystem {
 bool EmptyStageLists(nlohmann::json& node) {
   bool found = false;
   if (node.is_object()) {
-    if (node.value("type", "") == "GameManager") {
+    // Not value(): it throws when "type" holds something other than a text.
+    if (const auto type = node.find("type"); type != node.end() && *type == "GameManager") {
       node["_stages"] = nlohmann::json::array();
       found = true;
     }
@@ -93,9 +95,12 @@ std::optional<std::string> MainSceneWithoutStages(const fs::path& mainScene, std
     error = mainScene.string() + ": cannot be read";
     return std::nullopt;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    error = mainScene.string() + ": not valid JSON";
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc;
+  std::string reason;
+  if (!ParseJson(text.str(), doc, reason, {.comments = true})) {
+    error = mainScene.string() + ": not valid JSON (" + reason + ")";
     return std::nullopt;
   }
   if (!EmptyStageLists(doc)) {

@@ -15,7 +15,6 @@ void PositionMoveGimmick::VisitFields(FieldVisitor& v) {
 }
 
 void PositionMoveGimmick::Start() {
-  _token = GetDestroyToken();
   if (!isMoveFromStart) return;
   if (isTurn)
     StartMoveAndTurn();
@@ -29,8 +28,8 @@ void PositionMoveGimmick::FixDuration() {
   if (!(_moveDuration > 0)) _moveDuration = 1;
 }
 
-// Every motion is tied to the object itself rather than to `_token`: a switch may start one
-// before the start step has taken the token, and it must still end with the stage.
+// Every motion takes the object's destroy token when it starts, not at the start step: a switch
+// may start one before that step has run, and it must still end with the stage.
 void PositionMoveGimmick::StartMove() {
   FixDuration();
   if (_isOneMove) {

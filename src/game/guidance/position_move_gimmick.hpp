@@ -26,8 +26,6 @@ class PositionMoveGimmick : public ComponentOf<PositionMoveGimmick> {
  private:
   void FixDuration();
   Task<> MoveAndTurnAsync();
-
-  DestroyToken _token;
 };
 
 }  // namespace rw::game

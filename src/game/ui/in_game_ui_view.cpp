@@ -63,8 +63,13 @@ void InGameUIView::SubscribeButtons() {
 void InGameUIView::SetUpDebugPanel() {
   const DestroyToken token = GetDestroyToken();
   if (_isDebugMode) {
-    // The read-out starts from what the slider holds, not from its authored text.
-    if (_debugSlider && _debugAngleText) _debugAngleText->SetText(FloatText(_debugSlider->Value()));
+    // The read-out and the jump start from what the slider holds: the stage start may have
+    // set it before these subscriptions existed.
+    if (const Slider* slider = _debugSlider.Get()) {
+      if (Text* text = _debugAngleText.Get()) text->SetText(FloatText(slider->Value()));
+      if (_isStageSelectDebug && !_isAngleDebug)
+        _debugStageSelectLv = TruncateToInt(slider->Value());
+    }
     if (Slider* slider = _debugSlider.Get())
       slider->SubscribeValueChanged(
           [this](float value) -> Task<> {

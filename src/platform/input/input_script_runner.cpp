@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/input/input_system.hpp"
+#include "platform/json/json_document.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -42,8 +43,9 @@ const nlohmann::json* JsonAt(const nlohmann::json& root, std::string_view path) 
 // a text value exactly. Numbers match within a small tolerance, as positions are floats.
 bool Matches(const nlohmann::json& actual, const std::string& expected) {
   if (actual.is_string() && actual.get<std::string>() == expected) return true;
-  const nlohmann::json want = nlohmann::json::parse(expected, nullptr, false);
-  if (want.is_discarded()) return false;
+  nlohmann::json want;
+  std::string error;
+  if (!ParseJson(expected, want, error)) return false;
   if (actual.is_number() && want.is_number())
     return std::abs(actual.get<double>() - want.get<double>()) <= 1e-3;
   if (actual.is_array() && want.is_array() && actual.size() == want.size()) {

@@ -38,6 +38,9 @@ std::string ImageCache::WithRootSize(std::string_view svg, int width, int height
     tag.erase(at, end + 1 - at);
   }
   tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+  // SVG keeps a drawing's aspect unless told otherwise; SDL_image's reader stretches it.
+  if (tag.find("preserveAspectRatio") == std::string::npos)
+    tag += " preserveAspectRatio=\"xMidYMid meet\"";
   return std::string(svg.substr(0, open)) + tag + std::string(svg.substr(close));
 }
 
@@ -88,15 +91,32 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   }
   SvgArt& art = LoadSvg(relativePath);
   if (art.text.empty()) return nullptr;
-  // 0 x 0 asks for the drawing's own size.
-  const int w = width > 0 ? SizeStep(width) : 0;
-  const int h = height > 0 ? SizeStep(height) : 0;
+  // 0 x 0 asks for the drawing's own size. The longer side is rounded to its step and the
+  // other follows, so the picture keeps the shape it is drawn in.
+  int w = 0, h = 0;
+  if (width > 0 && height > 0) {
+    const bool wide = width >= height;
+    const int longer = SizeStep(wide ? width : height);
+    const int shorter =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(longer) *
+                                                 (wide ? height / width : width / height))));
+    w = wide ? longer : shorter;
+    h = wide ? shorter : longer;
+  }
   ++uses_;
+  // A picture drawn a little larger in the same shape serves too: a camera zooming out
+  // shrinks every sprite, and drawing large art again costs milliseconds.
+  SvgArt::Sized* best = nullptr;
   for (auto& sized : art.sizes) {
-    if (sized.width == w && sized.height == h) {
-      sized.lastUse = uses_;
-      return sized.bitmap;
-    }
+    const bool exact = sized.width == w && sized.height == h;
+    const bool larger = w > 0 && sized.width >= w && sized.height >= h &&
+                        static_cast<float>(sized.width) <= kMaxShrink * static_cast<float>(w) &&
+                        std::abs(sized.width * h - sized.height * w) <= std::max(w, h);
+    if ((exact || larger) && (!best || sized.width < best->width)) best = &sized;
+  }
+  if (best) {
+    best->lastUse = uses_;
+    return best->bitmap;
   }
   std::string error;
   auto raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)

@@ -22,14 +22,19 @@ class ImageCache {
   static constexpr size_t kSizesPerImage = 6;
   // Largest side an SVG picture is drawn at; larger sprites scale the picture up.
   static constexpr int kMaxSide = 2048;
+  // A picture already drawn up to this much larger than asked, in the same shape, is drawn
+  // scaled down instead of drawing the art again.
+  static constexpr float kMaxShrink = 1.25f;
 
   explicit ImageCache(std::filesystem::path assetsDir = {}) : assetsDir_(std::move(assetsDir)) {}
 
   // The picture at `relativePath` under the assets folder at its own size; null when it
   // cannot be read, with one error line per path for the whole run.
   BitmapPtr Get(const std::string& relativePath);
-  // The picture to fill about `width` x `height` view pixels. Sizes are rounded up to steps
-  // of about 4%, so a zooming camera draws the art again a few times, not every frame.
+  // The picture to fill about `width` x `height` view pixels. The longer side is rounded up
+  // to a step of about 4% (the other keeps the shape), so a zooming camera draws the art
+  // again a few times, not every frame. A drawing keeps its own aspect, centred, unless its
+  // root says preserveAspectRatio="none".
   BitmapPtr GetSized(const std::string& relativePath, float width, float height);
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);

@@ -19,8 +19,12 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer>, public Drawable, publ
     v.Field("_sprite", _sprite);
     v.Field("_color", _color);
     v.Field("_size", _size);
+    // World units; far beyond any view, and within what a frame's raster draws exactly.
+    v.Range("_size", _size.x, -kMaxSize, kMaxSize);
+    v.Range("_size", _size.y, -kMaxSize, kMaxSize);
     v.Field("_sortingOrder", _sortingOrder);
   }
+  static constexpr float kMaxSize = 10000;
 
   const Sprite& GetSprite() const { return _sprite; }
   void SetSprite(Sprite sprite) { _sprite = std::move(sprite); }

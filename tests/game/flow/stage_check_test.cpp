@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/flow/stage_check.hpp"
+#include "game/flow/stage_session.hpp"
 #include "game/registry.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
@@ -53,8 +54,8 @@ class StageCheckTest : public ::testing::Test {
     return dir.Write("main.json", doc.dump());
   }
   game::StageCheck Check(const std::string& name, int number) {
-    return game::CheckStage(registry, MainScene({name}), kAssets,
-                            dir / "stages" / (name + ".json"), number);
+    return game::CheckStage(registry, MainScene({name}), kAssets, dir / "stages" / (name + ".json"),
+                            number);
   }
 
   log::Capture capture;
@@ -115,6 +116,24 @@ TEST_F(StageCheckTest, TheRunNamesEveryFailingStageAndFailsAsAWhole) {
   std::ostringstream one;
   EXPECT_EQ(game::CheckStages(registry, MainScene({"good", "stale"}), kAssets, one, 1), 0);
   EXPECT_NE(one.str().find("all 1 stages pass"), std::string::npos) << one.str();
+}
+
+TEST(StageList, AMalformedMainSceneIsAnErrorNeverAThrow) {
+  test::TempDir dir;
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"objects": [{"name": "Main", "components": [{"type": 5}]}]})", "no GameManager"},
+      {R"({"objects": [{"name": "Main", "components": [{"type": "GameManager", "_stages": [1e400]}]}]})",
+       "no GameManager"},
+      {R"({"objects": [{"name": "Main", "name": "Again"}]})", "no GameManager"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto file = dir.Write("main.json", text);
+    const game::StageList list = game::ReadStageList(file);
+    EXPECT_TRUE(list.files.empty()) << text;
+    EXPECT_NE(list.error.find(error), std::string::npos) << list.error;
+    std::string reason;
+    EXPECT_NO_THROW(game::MainSceneWithoutStages(file, reason)) << text;
+  }
 }
 
 }  // namespace

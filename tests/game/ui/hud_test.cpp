@@ -211,6 +211,16 @@ TEST(DebugPanel, EachModeSetsItsRangeAndSendsTheSliderValueItsWay) {
   }
 }
 
+TEST(DebugPanel, SetBeforeTheHudIsFirstShownItStillShowsAndJumpsToTheSlidersLevel) {
+  Hud h;
+  h.view->_isDebugMode = true;
+  h.view->_isStageSelectDebug = true;
+  h.debug->Initialize(nullptr, 12);  // the stage start comes before the HUD is shown
+  h.Show();
+  EXPECT_EQ(h.number->GetText(), "1");
+  EXPECT_EQ(h.view->DebugStageSelectLv(), 1);
+}
+
 TEST(DebugPanel, TimerReadOutReplacesTheSliderAndShowsBothNumbersPlainly) {
   Hud h;
   h.view->_isDebugMode = true;

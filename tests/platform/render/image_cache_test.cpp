@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/log/log.hpp"
@@ -30,8 +31,9 @@ struct SvgArt : ::testing::Test {
 TEST_F(SvgArt, IsDrawnAtTheShownSizeWithThePaletteColours) {
   BitmapPtr wide = images.GetSized("halves.svg", 200, 50);
   ASSERT_TRUE(wide) << ::testing::PrintToString(capture.Errors());
+  // The longer side is rounded up to its step; the shorter keeps the shape.
   EXPECT_EQ(wide->width, ImageCache::SizeStep(200));
-  EXPECT_EQ(wide->height, ImageCache::SizeStep(50));
+  EXPECT_EQ(wide->height, std::lround(ImageCache::SizeStep(200) / 4.0));
   const uint8_t* left = wide->Pixel(wide->width / 4, wide->height / 2);
   const uint8_t* right = wide->Pixel(wide->width * 3 / 4, wide->height / 2);
   EXPECT_THAT(std::vector<int>(left, left + 4), ::testing::ElementsAre(255, 0, 0, 255));
@@ -42,12 +44,17 @@ TEST_F(SvgArt, IsDrawnAtTheShownSizeWithThePaletteColours) {
   EXPECT_EQ(own->width, 10);
 }
 
-TEST_F(SvgArt, SizesWithinOneStepShareAPictureAndOldSizesAreForgotten) {
+TEST_F(SvgArt, NearbyAndSomewhatSmallerSizesShareAPictureAndOldSizesAreForgotten) {
   BitmapPtr first = images.GetSized("halves.svg", 100, 100);
-  EXPECT_EQ(images.GetSized("halves.svg", 99.5f, 100), first);
-  // A zooming camera asks for many sizes; only the latest few are kept.
+  EXPECT_EQ(images.GetSized("halves.svg", 99.5f, 99.5f), first);
+  // Somewhat smaller sizes of the same shape are served by the picture drawn already.
+  EXPECT_EQ(images.GetSized("halves.svg", 85, 85), first);
+  EXPECT_NE(images.GetSized("halves.svg", 75, 75), first);
+  EXPECT_NE(images.GetSized("halves.svg", 100, 50), first) << "another shape";
+  // A growing sprite asks for many sizes; only the latest few are kept.
   for (int i = 1; i <= static_cast<int>(ImageCache::kSizesPerImage); ++i)
-    images.GetSized("halves.svg", 100.0f + 20.0f * static_cast<float>(i), 100);
+    images.GetSized("halves.svg", 100.0f * std::pow(1.3f, static_cast<float>(i)),
+                    100.0f * std::pow(1.3f, static_cast<float>(i)));
   EXPECT_NE(images.GetSized("halves.svg", 100, 100), first);
   EXPECT_TRUE(capture.Errors().empty());
 }
@@ -80,7 +87,20 @@ TEST(SvgRootSize, ReplacesTheRootsOwnSizeOnly) {
       ImageCache::WithRootSize(
           R"svg(<?xml version="1.0"?><svg width='10' viewBox="0 0 5 5" height="20"><rect width="5"/></svg>)svg",
           30, 40),
-      R"svg(<?xml version="1.0"?><svg viewBox="0 0 5 5" width="30" height="40"><rect width="5"/></svg>)svg");
+      R"svg(<?xml version="1.0"?><svg viewBox="0 0 5 5" width="30" height="40" preserveAspectRatio="xMidYMid meet"><rect width="5"/></svg>)svg");
+}
+
+TEST_F(SvgArt, KeepsItsAspectInAnotherShapeUnlessItSaysNone) {
+  Write("dot.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"
+        viewBox="0 0 10 10"><rect width="10" height="10" fill="var(--rope)"/></svg>)svg");
+  BitmapPtr dot = images.GetSized("dot.svg", 300, 60);
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(dot->Pixel(5, 30)[3], 0) << "a square drawing stays square, centred";
+  EXPECT_EQ(dot->Pixel(dot->width / 2, 30)[3], 255);
+  // halves.svg says preserveAspectRatio="none": it fills any shape.
+  BitmapPtr halves = images.GetSized("halves.svg", 300, 60);
+  ASSERT_TRUE(halves);
+  EXPECT_EQ(halves->Pixel(5, 30)[3], 255);
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ TEST_F(SceneFileLimits, AuthoredValuesOutsideTheirRangeNameFileObjectAndField) {
       {Sprite(R"("_size": [1e308, 1])"),
        "test.json: object 'Stage/Star': field 'SpriteRenderer._size': expected a list of 2 "
        "numbers within -1000000..1000000, got a list"},
+      {Sprite(R"("_size": [1, 20000])"),
+       "field 'SpriteRenderer._size': must be between -10000 and 10000, got 20000"},
       {R"({"name": "Stage", "children": [{"name": "Far", "position": [0, 1e308]}]})",
        "test.json: object 'Stage/Far': field 'position': expected a list of 2 or 3 numbers "
        "within -1000000..1000000, got a list"},
