@@ -68,6 +68,11 @@ def game_environment(display):
     # its leaks are checked by the headless runs of the same code.
     if "ASAN_OPTIONS" in env:
         env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    # Mesa's software GL driver runs threads that ThreadSanitizer cannot see into and reports
+    # as races of its own; SDL's own software renderer draws the same window without them.
+    if "TSAN_OPTIONS" in env:
+        env["SDL_RENDER_DRIVER"] = "software"
+        env["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
     return env
 
 
