@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game/flow/game_manager.hpp"
+#include "game/flow/play_recorder.hpp"
 #include "game/flow/stage_check.hpp"
+#include "game/flow/stage_reloader.hpp"
 #include "game/flow/stage_render.hpp"
 #include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
@@ -19,7 +21,7 @@
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/physics_debug_source.hpp"
 #include "platform/host/platform_registry.hpp"
@@ -265,6 +267,17 @@ int main(int argc, char** argv) {
   // Drawing reads what the frame's logic left; the store writes what every system changed.
   loop.AddSystem(render);
   loop.AddSystem(store);
+  // Stage authoring: the --stage file reloads when saved in the window; --record writes plays.
+  std::optional<rw::game::StageReloader> reloader;
+  if (window && !cl.stage.empty()) {
+    reloader.emplace(scene, registry, cl.stage);
+    loop.AddSystem(*reloader);
+  }
+  std::optional<rw::game::PlayRecorder> recorder;
+  if (!cl.record.empty()) {
+    recorder.emplace(scene, input, cameraMapper, cl.record);
+    loop.AddSystem(*recorder);
+  }
   std::optional<rw::game::StateFileWriter> stateFile;
   if (!cl.stateFile.empty()) {
     stateFile.emplace(scene, cl.stateFile);

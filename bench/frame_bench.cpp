@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/tasks/task.hpp"
 #include "platform/tween/tween.hpp"

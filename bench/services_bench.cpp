@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "game/services/sdk_manager.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/local/local_services.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/persistence/score_manager.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/preference_store.hpp"
 

@@ -20,7 +20,7 @@
 #include "game/registry.hpp"
 #include "game/services/services_fixture.hpp"
 #include "platform/host/app_lifecycle.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_system.hpp"

@@ -16,7 +16,7 @@
 #include "game/rope/line_controller.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/physics_world.hpp"

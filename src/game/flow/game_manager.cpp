@@ -262,6 +262,11 @@ Task<> GameManager::ReplayStage() {
   co_return;
 }
 
+void GameManager::RebuildStageForAuthoring() {
+  // The reward flag skips the interstitial gate: an author saving a stage file wants no ad.
+  StartFlowTask(StartGame(_scoreManager->StageLv, true), "StartGame");
+}
+
 Task<> GameManager::DisplayStageSelectList() {
   if (SystemInputController* input = _systemInputController.Get()) input->SetActiveUpdate(false);
   if (StageListController* list = _uiControlManager->GetStageListController()) {

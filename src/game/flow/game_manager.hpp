@@ -38,6 +38,8 @@ class GameManager : public ComponentOf<GameManager> {
   Task<> AdsShowTimeCountLoop(DestroyToken token);
   Task<> DispRewardAds();
   void DebugGotoStage(int stageLv);
+  // Stage authoring (live reload): builds the stage now played again, with no interstitial.
+  void RebuildStageForAuthoring();
 
   // Which template `stageLv` plays (0-based), after the remote reordering.
   static int ChooseTemplateIndex(int stageLv, int templateCount,

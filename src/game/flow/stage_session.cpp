@@ -13,7 +13,7 @@
 #include "game/rope/line_rendering_manager.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_script_runner.hpp"
 #include "platform/input/input_system.hpp"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 
 namespace rw {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 
 namespace rw {
 

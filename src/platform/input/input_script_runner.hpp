@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/screen_mapper.hpp"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/math.hpp"
 
 // Declared only: SDL itself stays in the .cpp that translates its events.

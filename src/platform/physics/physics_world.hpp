@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/physics/collider_2d.hpp"
 #include "platform/physics/rigid_body_2d.hpp"
 #include "platform/scene/component.hpp"

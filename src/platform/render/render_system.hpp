@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/render/debug_shapes.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/render/screen.hpp"

@@ -483,9 +483,10 @@ void Scene::BeginFrame(float deltaTime) {
 }
 
 void Scene::RunStarts() {
-  std::vector<Component*> queue;
-  queue.swap(startQueue_);
-  for (Component* c : queue) {
+  // The two queues trade buffers, so components that wait inactive (a stage's hidden panels)
+  // cost no allocation per frame.
+  startRunning_.swap(startQueue_);
+  for (Component* c : startRunning_) {
     if (c->destroyed_) continue;
     if (!c->enabled_ || !c->Object().activeInHierarchy_) {
       startQueue_.push_back(c);  // starts when it first becomes active and enabled
@@ -494,6 +495,7 @@ void Scene::RunStarts() {
     c->started_ = true;
     c->Start();
   }
+  startRunning_.clear();
 }
 
 void Scene::RunUpdates() {

@@ -137,6 +137,7 @@ class Scene {
   std::vector<uint32_t> freeSlots_;
   std::vector<Component*> liveComponents_;  // awoken, in creation order; null when gone
   std::vector<Component*> startQueue_;
+  std::vector<Component*> startRunning_;  // the queue RunStarts is working through
   std::vector<ObjectRef> destroyAtEnd_;
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   bool componentsDirty_ = false;

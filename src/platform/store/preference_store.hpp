@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 
 namespace rw {
 

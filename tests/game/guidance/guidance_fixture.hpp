@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/tween/tween.hpp"
 

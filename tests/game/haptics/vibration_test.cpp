@@ -3,7 +3,7 @@
 
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
 #include "support/named_case.hpp"
 

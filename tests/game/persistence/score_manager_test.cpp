@@ -11,7 +11,7 @@
 #include "game/persistence/encrypted_player_prefs.hpp"
 #include "game/persistence/encrypter.hpp"
 #include "game/registry.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/preference_store.hpp"

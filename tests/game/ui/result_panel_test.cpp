@@ -8,7 +8,7 @@
 #include "game/ui/fail_ui_controller.hpp"
 #include "game/ui/sprite_ui_button.hpp"
 #include "game/ui/success_ui_controller.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/render_system.hpp"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/window_host.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/sdl_renderer.hpp"

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "support/test_components.hpp"
 

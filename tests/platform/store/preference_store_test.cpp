@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "support/named_case.hpp"

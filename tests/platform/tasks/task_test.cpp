@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/tasks/delayed_calls.hpp"

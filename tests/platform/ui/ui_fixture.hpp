@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/render/screen.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/services/ad_presenter.hpp"
 #include "platform/services/local/event_log.hpp"
 #include "platform/services/local/local_ad_mediation.hpp"

@@ -1,4 +1,4 @@
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 
 #include <algorithm>
 

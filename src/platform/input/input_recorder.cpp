@@ -1,0 +1,84 @@
+#include "platform/input/input_recorder.hpp"
+
+#include <cstdio>
+
+#include "platform/input/input_system.hpp"
+#include "platform/input/screen_mapper.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace rw {
+
+namespace {
+
+std::string Format(const char* pattern, double a, double b = 0, double c = 0) {
+  char text[96];
+  std::snprintf(text, sizeof text, pattern, a, b, c);
+  return text;
+}
+
+}  // namespace
+
+void InputRecorder::Start() {
+  recording_ = true;
+  lines_.clear();
+  still_ = 0;
+  held_ = false;
+  startHeld_ = input_.IsDesktopEditor() ? input_.Mouse().leftHeld : input_.TouchCount() > 0;
+}
+
+void InputRecorder::Stop() {
+  recording_ = false;
+}
+
+void InputRecorder::Emit(std::string line) {
+  if (still_ > 1e-6) lines_.push_back(Format("wait %.3f", still_));
+  still_ = 0;
+  lines_.push_back(std::move(line));
+}
+
+void InputRecorder::BeginFrame() {
+  if (!recording_) return;
+  bool down = false, up = false, heldNow = false;
+  Vec2 screen;
+  if (input_.IsDesktopEditor()) {
+    const MouseState& m = input_.Mouse();
+    down = m.leftDown;
+    up = m.leftUp;
+    heldNow = m.leftHeld;
+    screen = m.position;
+  } else if (input_.TouchCount() > 0) {
+    const Touch& t = input_.GetTouch(0);
+    down = t.phase == TouchPhase::Began;
+    up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    heldNow = !up;
+    screen = t.position;
+  }
+  // A press that began before the recording is taken up as if it began now.
+  if (startHeld_ && heldNow && !down) down = true;
+  startHeld_ = false;
+  const Vec2 world = mapper_.ScreenToWorld(screen);
+  const double dt = scene_.DeltaTime();
+  if (down && !held_) {
+    Emit(Format("down %.3f %.3f", world.x, world.y));
+    held_ = true;
+    last_ = world;
+  } else if (held_ && up) {
+    if (world.x != last_.x || world.y != last_.y)
+      Emit(Format("drag %.3f %.3f %.4f", world.x, world.y, dt));
+    Emit("up");
+    held_ = false;
+  } else if (held_ && (world.x != last_.x || world.y != last_.y)) {
+    Emit(Format("drag %.3f %.3f %.4f", world.x, world.y, dt));
+    last_ = world;
+  } else {
+    still_ += dt;
+  }
+}
+
+std::vector<std::string> InputRecorder::Lines() const {
+  std::vector<std::string> out = lines_;
+  if (held_) out.push_back("up");
+  return out;
+}
+
+}  // namespace rw
