@@ -16,12 +16,13 @@
 #include "game/flow/state_snapshot.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
+#include "game/scene_conventions.hpp"
 #include "game/ui/in_game_ui_view.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
-#include "platform/frame/frame_loop.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/physics_debug_source.hpp"
 #include "platform/host/platform_registry.hpp"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
   // Declared before the scene so it outlives it and writes what is pending at quit.
   rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::Scene scene;
+  rw::game::DefineGameLayers(scene);
   rw::FrameLoop loop(scene);
 
   // The view, the window and the renderer come first: the scene's components look them up.
@@ -242,7 +244,8 @@ int main(int argc, char** argv) {
   // ends. Runs that draw nothing use the services' headless presenter, which does the same.
   std::unique_ptr<rw::WindowAdPresenter> adPresenter;
   if (drawsFrames) {
-    adPresenter = std::make_unique<rw::WindowAdPresenter>(scene);
+    adPresenter =
+        std::make_unique<rw::WindowAdPresenter>(scene, std::string(rw::game::kTapableTag));
     adPresenter->SetCloseWhenCountdownEnds(!window && !scriptRunner);
   }
   const rw::LocalServiceSettings serviceSettings = rw::LoadLocalServiceSettings(cl.services);

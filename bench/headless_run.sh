@@ -11,7 +11,7 @@ trap 'rm -rf "$data"' EXIT
 fps=()
 for ((i = 0; i < runs; ++i)); do
   out="$(/usr/bin/time -f 'peak_kb=%M' "$build/ropewrap" --headless --verbose --frames 20000 \
-    --data-dir "$data" --assets "$root/assets" --script "$root/bench/test_stage_drags.script" 2>&1)"
+    --data-dir "$data" --assets "$root/assets" --stage "$root/assets/stages/test_stage.json" --script "$root/bench/test_stage_drags.script" 2>&1)"
   line="$(grep -o 'ran [0-9]* frames .* in [0-9]* ms' <<<"$out" | tail -1)"
   frames="$(awk '{print $2}' <<<"$line")"
   ms="$(awk '{print $(NF-1)}' <<<"$line")"

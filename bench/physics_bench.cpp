@@ -5,6 +5,12 @@
 // Box2D way: rope and hand are dynamic bodies whose contacts are disabled before solving;
 // rope outlines are replaced by new fixtures, or (the fastest Box2D allows) rewritten in
 // place with the same corner count.
+//
+// Why the in-place variant is the fair one: the wrapper tests every moved collider on every
+// step, so the bare world must too. Its bodies therefore never sleep: a Box2D body that has
+// not moved under its own velocity falls asleep after half a second, and a rope rewritten
+// in place then keeps its old contacts and tests nothing. Both sides count the touching
+// pairs they found, so a side that skipped work would show in the counts.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -147,6 +153,8 @@ class BareStage {
 
   explicit BareStage(Outlines outlines) : outlines_(outlines), world_(b2Vec2(0, 0)) {
     world_.SetContactListener(&listener_);
+    // Placed bodies have no velocity of their own; awake, they are tested every step.
+    world_.SetAllowSleeping(false);
     for (const auto& s : layout_.statics) {
       b2BodyDef def;
       def.position.Set(s.at.x, s.at.y);

@@ -5,15 +5,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
+#include "alloc_counter.hpp"
+#include "game/scene_conventions.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/png_io.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/screen.hpp"
+#include "platform/render/sdl_renderer.hpp"
+#include "platform/render/sdl_window.hpp"
 #include "platform/render/software_renderer.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/text_mesh.hpp"
@@ -181,10 +186,14 @@ BENCHMARK(BM_SoftwareRaster)->Unit(benchmark::kMicrosecond);
 // One whole rendered frame: walk, tessellate, rasterise.
 void BM_RenderFrame540x960(benchmark::State& state) {
   StageScene s;
+  s.render.LateFrame();  // the buffers grow on the first frame
+  const uint64_t before = rw::bench::AllocationCount();
   for (auto _ : state) {
     s.render.LateFrame();
     benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
   }
+  state.counters["allocs_per_frame"] = static_cast<double>(rw::bench::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
 
@@ -248,19 +257,72 @@ BENCHMARK(BM_SdlSoftwareRasterBusy)->Unit(benchmark::kMicrosecond);
 // One whole frame of the busy screen.
 void BM_RenderBusyFrame(benchmark::State& state) {
   BusyScene s;
+  s.render.LateFrame();
+  const uint64_t before = rw::bench::AllocationCount();
   for (auto _ : state) {
     s.render.LateFrame();
     benchmark::DoNotOptimize(s.backend.Frame().rgba.data());
   }
   state.counters["triangles"] = static_cast<double>(s.render.LastDrawList().TriangleCount());
+  state.counters["allocs_per_frame"] = static_cast<double>(rw::bench::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMicrosecond);
+
+// CPU time per presented frame of the busy screen in a window, through SDL's renderer,
+// without vsync so that the time is the work: the time is the process's (every thread), and
+// the counters split the main thread's share into the scene walk with tessellation, the
+// geometry calls and the present. It needs a display (run under Xvfb) and is skipped
+// without one. Without a GPU the driver rasterises on the CPU, inside the present and on
+// threads of its own, and that is counted in the time.
+void BM_WindowBusyFrameCpu(benchmark::State& state) {
+  BusyScene s;
+  rw::WindowOptions options;
+  options.vsync = false;
+  rw::SdlWindow window(s.screen, options);
+  if (!window.Ok()) {
+    state.SkipWithError(window.Error().c_str());
+    return;
+  }
+  rw::SdlRenderer sdl(window);
+  rw::RenderSystem render(s.scene, sdl, &s.images, &s.text);
+  auto cpu = [](clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  rw::DrawList list;
+  double build = 0, submit = 0, present = 0;
+  for (auto _ : state) {
+    const double process = cpu(CLOCK_PROCESS_CPUTIME_ID);
+    const double t0 = cpu(CLOCK_THREAD_CPUTIME_ID);
+    window.PumpEvents();
+    render.BuildDrawList(list);
+    const double t1 = cpu(CLOCK_THREAD_CPUTIME_ID);
+    sdl.Draw(list);
+    const double t2 = cpu(CLOCK_THREAD_CPUTIME_ID);
+    sdl.Present();
+    const double t3 = cpu(CLOCK_THREAD_CPUTIME_ID);
+    build += t1 - t0;
+    submit += t2 - t1;
+    present += t3 - t2;
+    state.SetIterationTime(cpu(CLOCK_PROCESS_CPUTIME_ID) - process);
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["build_us"] = build / frames * 1e6;
+  state.counters["submit_us"] = submit / frames * 1e6;
+  state.counters["present_us"] = present / frames * 1e6;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(window.Renderer(), &info);
+  state.SetLabel(info.name ? info.name : "?");
+}
+BENCHMARK(BM_WindowBusyFrameCpu)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same frame under an interstitial placeholder with the banner strip, the presenter's
 // countdown update included.
 void BM_RenderFrameUnderAd(benchmark::State& state) {
   StageScene s;
-  rw::WindowAdPresenter ads(s.scene);
+  rw::WindowAdPresenter ads(s.scene, std::string(rw::game::kTapableTag));
   ads.ShowBanner({rw::BannerPosition::BottomCenter, {0, 0, 0, 1}, true, "LocalNetwork"}, {});
   ads.ShowFullscreen({rw::FullscreenAdKind::Interstitial, "LocalNetwork", 1e9}, {});
   double now = 0;

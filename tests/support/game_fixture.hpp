@@ -18,9 +18,10 @@
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/registry.hpp"
+#include "game/scene_conventions.hpp"
 #include "game/services/services_fixture.hpp"
-#include "platform/host/app_lifecycle.hpp"
 #include "platform/frame/frame_loop.hpp"
+#include "platform/host/app_lifecycle.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_system.hpp"
@@ -51,6 +52,7 @@ class GameFixture {
     game::RegisterGameComponents(registry);
     store = std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
     scene = std::make_unique<Scene>();
+    game::DefineGameLayers(*scene);
     loop = std::make_unique<FrameLoop>(*scene);
     ui = std::make_unique<UiSystem>(*scene);
     physics = std::make_unique<PhysicsWorld>(*scene);

@@ -16,6 +16,7 @@
 #include "game/rope/line_controller.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
+#include "game/scene_conventions.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/input/input_system.hpp"
@@ -40,6 +41,7 @@ class StageHarness {
                         "/assets/stages/test_stage.json") {
     RegisterPlatformComponents(registry);
     game::RegisterGameComponents(registry);
+    game::DefineGameLayers(scene);
     scene.SetSystem(&screen);
     scene.SetSystem<InputSystem>(&input);
     loop.AddSystem(input);

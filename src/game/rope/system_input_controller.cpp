@@ -1,6 +1,7 @@
 #include "game/rope/system_input_controller.hpp"
 
 #include "game/rope/line_rendering_manager.hpp"
+#include "game/scene_conventions.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -17,7 +18,7 @@ TapableUIEnum SystemInputController::IsTapableUGUIHit(Vec3 mousePos) const {
   bool tapable = false, other = false;
   ui->RaycastAll(mousePos.XY(), uiHits_);
   for (const UiHit& hit : uiHits_) {
-    if (hit.tag == "UITapable")
+    if (hit.tag == kTapableTag)
       tapable = true;
     else
       other = true;

@@ -1,6 +1,7 @@
 #include "platform/render/camera.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/scene/scene.hpp"
 
@@ -34,7 +35,59 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   return {view.x, view.y, world.z - Object().Position().z};
 }
 
+namespace {
+
+uint64_t NextWakeOrder() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+}  // namespace
+
+void Camera::Awake() {
+  wakeOrder_ = NextWakeOrder();
+}
+
+void Camera::OnEnable() {
+  if (auto* list = GetScene().System<CameraList>()) list->Add(*this);
+}
+
+void Camera::OnDisable() {
+  if (auto* list = GetScene().System<CameraList>()) list->Remove(*this);
+}
+
+CameraList::CameraList(const Scene& scene) {
+  scene.ForEachComponent([this](Component& c) {
+    if (auto* camera = dynamic_cast<Camera*>(&c); camera && camera->IsActiveAndEnabled())
+      Add(*camera);
+  });
+}
+
+void CameraList::Add(Camera& camera) {
+  Remove(camera);
+  auto at = std::find_if(cameras_.begin(), cameras_.end(), [&](const Ref<Camera>& c) {
+    return c && c->wakeOrder_ > camera.wakeOrder_;
+  });
+  cameras_.insert(at, Ref<Camera>(&camera));
+}
+
+void CameraList::Remove(Camera& camera) {
+  std::erase_if(cameras_, [&](const Ref<Camera>& c) { return !c || c.Get() == &camera; });
+}
+
+Camera* CameraList::Main() const {
+  Camera* first = nullptr;
+  for (const Ref<Camera>& ref : cameras_) {
+    Camera* camera = ref.Get();
+    if (!camera || !camera->IsActiveAndEnabled()) continue;
+    if (camera->Object().CompareTag(Camera::kMainCameraTag)) return camera;
+    if (!first) first = camera;
+  }
+  return first;
+}
+
 Camera* Camera::Main(const Scene& scene) {
+  if (const auto* list = scene.System<CameraList>()) return list->Main();
   Camera* tagged = nullptr;
   Camera* first = nullptr;
   scene.ForEachComponent([&](Component& c) {

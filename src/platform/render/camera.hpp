@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/screen.hpp"
 #include "platform/scene/component.hpp"
@@ -40,13 +42,37 @@ class Camera : public ComponentOf<Camera> {
 
   // The camera that draws the world and turns touches into world positions: the first
   // active one tagged "MainCamera", else the first active camera; null when there is none.
+  // "First" is the order in which the cameras woke.
   static Camera* Main(const Scene& scene);
 
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  friend class CameraList;
   const Screen& ViewScreen() const;
+
+  uint64_t wakeOrder_ = 0;
 
   float _orthographicSize = 5;
   ColorRgba _backgroundColor{0.11f, 0.12f, 0.16f, 1};
+};
+
+// The enabled cameras of a scene in the order they woke, so that finding the main camera,
+// which drawing and every touch do, does not walk the scene. RenderSystem keeps one as a
+// scene system; cameras join and leave it as they are enabled and disabled. Without one,
+// Camera::Main walks the scene's components.
+class CameraList {
+ public:
+  // Takes in the cameras that are already enabled.
+  explicit CameraList(const Scene& scene);
+  void Add(Camera& camera);
+  void Remove(Camera& camera);
+  Camera* Main() const;
+
+ private:
+  std::vector<Ref<Camera>> cameras_;
 };
 
 }  // namespace rw

@@ -18,7 +18,19 @@ namespace rw {
 
 RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images,
                            TextRasterizer* text)
-    : scene_(scene), backend_(backend), images_(images), text_(text) {}
+    : scene_(scene), cameras_(scene), backend_(backend), images_(images), text_(text) {
+  // A second render system on the scene (a test's window beside its off-screen one) finds
+  // the list already there and leaves it.
+  if (!scene_.System<CameraList>()) {
+    scene_.SetSystem<CameraList>(&cameras_);
+    ownsCameraList_ = true;
+  }
+}
+
+RenderSystem::~RenderSystem() {
+  if (ownsCameraList_ && scene_.System<CameraList>() == &cameras_)
+    scene_.SetSystem<CameraList>(nullptr);
+}
 
 const Screen& RenderSystem::ViewScreen() const {
   static const Screen kReference;
@@ -47,7 +59,9 @@ void RenderSystem::BuildDrawList(DrawList& list) {
   };
   ForEachActiveObject(scene_, collect);
 
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+  // The sequence numbers differ, so the order is total: a plain sort, which needs no
+  // buffer of its own, keeps it.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.screen != b.screen) return !a.screen;
     if (a.order != b.order) return a.order < b.order;
     if (!a.screen && a.z != b.z) return a.z > b.z;

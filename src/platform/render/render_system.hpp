@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame/frame_loop.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/debug_shapes.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/render/screen.hpp"
@@ -12,7 +13,6 @@
 namespace rw {
 
 class Scene;
-class Camera;
 class Drawable;
 class RenderBackend;
 class ImageCache;
@@ -24,8 +24,12 @@ class TextRasterizer;
 // Add it to the frame loop after every system that moves things.
 class RenderSystem final : public FrameSystem {
  public:
+  // Registers the scene's camera list (see CameraList) for as long as it lives.
   RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* images = nullptr,
                TextRasterizer* text = nullptr);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
 
   void LateFrame() override;
   // Saves the screenshots due in this frame, then presents.
@@ -73,6 +77,7 @@ class RenderSystem final : public FrameSystem {
   void DrawDebugOverlay(DrawList& list, const Camera* camera);
 
   Scene& scene_;
+  CameraList cameras_;
   RenderBackend& backend_;
   ImageCache* images_;
   TextRasterizer* text_;
@@ -80,6 +85,7 @@ class RenderSystem final : public FrameSystem {
   std::vector<Item> items_;
   DebugShapes debugShapes_;
   bool debugOverlay_ = false;
+  bool ownsCameraList_ = false;
   bool drawOnDemand_ = false;
   bool drawRequested_ = false;
   uint64_t drawnFrame_ = 0;

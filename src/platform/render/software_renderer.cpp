@@ -128,7 +128,11 @@ inline int64_t RoundToInt64(double x) {
 }
 
 inline void Fill32(uint8_t* dst, int count, uint32_t pixel) {
-  for (int i = 0; i < count; ++i, dst += 4) std::memcpy(dst, &pixel, 4);
+  uint8_t block[16];
+  for (int i = 0; i < 4; ++i) std::memcpy(block + i * 4, &pixel, 4);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, dst += 16) std::memcpy(dst, block, 16);
+  for (; i < count; ++i, dst += 4) std::memcpy(dst, &pixel, 4);
 }
 
 inline bool SameColor(const Vertex& a, const Vertex& b) {
@@ -141,29 +145,41 @@ inline bool Owns(int64_t dx, int64_t dy) {
   return dy > 0 || (dy == 0 && dx < 0);
 }
 
-// One flat colour blended onto opaque pixels in 16.16 fixed point: what Blend computes, to
-// within 1/100 of a level, in a loop the compiler can vectorise.
+// One flat colour blended onto opaque pixels in fixed point: what Blend computes, to within
+// 1/100 of a level, in a loop over 16 bytes at a time with 16-bit arithmetic, which the
+// compiler turns into vector instructions. Each byte d becomes
+// (((d << 8) * keep) >> 16 + add) >> 8, with keep = 1 - alpha in 0.16 and add the source's
+// share in 8.8; the alpha byte of an opaque pixel stays 255.
 struct FlatBlend {
-  uint32_t keep = 0;  // share of the destination, 1 - alpha
-  uint32_t add[3]{};  // the source's share of each channel
+  uint16_t keep[16];
+  uint16_t add[16];
+
   void Set(const Vertex& v) {
     const double a = v.a / 255.0;
-    keep = static_cast<uint32_t>((1 - a) * 65536 + 0.5);
     const uint8_t src[3] = {v.r, v.g, v.b};
-    for (int c = 0; c < 3; ++c) add[c] = static_cast<uint32_t>(src[c] * a * 65536 + 0.5) + 0x8000;
+    for (int i = 0; i < 16; ++i) {
+      const int c = i % 4;
+      if (c == 3) {
+        keep[i] = 65535;
+        add[i] = 128;
+      } else {
+        keep[i] = static_cast<uint16_t>(std::min((1 - a) * 65536 + 0.5, 65535.0));
+        add[i] = static_cast<uint16_t>(src[c] * a * 256 + 0.5 + 128);
+      }
+    }
   }
   void Span(uint8_t* dst, int count) const {
-    // Locals and whole pixels: byte stores could alias the members and force reloads.
-    const uint32_t k = keep, a0 = add[0], a1 = add[1], a2 = add[2];
-    for (int i = 0; i < count; ++i, dst += 4) {
-      uint32_t p;
-      std::memcpy(&p, dst, 4);
-      const uint32_t r = ((p & 0xff) * k + a0) >> 16;
-      const uint32_t g = (((p >> 8) & 0xff) * k + a1) >> 16;
-      const uint32_t b = (((p >> 16) & 0xff) * k + a2) >> 16;
-      p = r | (g << 8) | (b << 16) | (p & 0xff000000u);
-      std::memcpy(dst, &p, 4);
-    }
+    const int bytes = count * 4;
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16)
+      for (int j = 0; j < 16; ++j) dst[i + j] = Mix(dst[i + j], j);
+    for (int j = 0; i < bytes; ++i, ++j) dst[i] = Mix(dst[i], j);
+  }
+
+ private:
+  uint8_t Mix(uint8_t d, int j) const {
+    const auto kept = static_cast<uint16_t>((static_cast<uint32_t>(d << 8) * keep[j]) >> 16);
+    return static_cast<uint8_t>((kept + add[j]) >> 8);
   }
 };
 

@@ -246,10 +246,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 Scene::Scene()
     : tasks_(std::make_unique<TaskScheduler>(*this)),
       tweens_(std::make_unique<TweenManager>(*this)),
-      delayed_(std::make_unique<DelayedCalls>()) {
-  // The layers the game's rules name; stage files may add more.
-  for (auto name : {"Placement", "Hand", "Line", "UI"}) layers_.Define(name);
-}
+      delayed_(std::make_unique<DelayedCalls>()) {}
 
 Scene::~Scene() {
   // Coroutine frames and tweens go first, while the objects they refer to still exist.

@@ -5,6 +5,7 @@
 
 #include "game/flow/stage_setting_manager.hpp"
 #include "game/rope/hand_collision_kind.hpp"
+#include "game/scene_conventions.hpp"
 #include "platform/log/log.hpp"
 #include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -201,7 +202,7 @@ TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
 // A full-screen ad over the stage: the finger's drags go to the ad, not to the hand.
 struct AdOverStage : StagePlay {
   UiSystem ui{stage.scene};
-  WindowAdPresenter ads{stage.scene};
+  WindowAdPresenter ads{stage.scene, std::string(game::kTapableTag)};
   void SetUp() override {
     StagePlay::SetUp();
     stage.scene.SetSystem(&ui);

@@ -12,6 +12,7 @@ namespace {
 class RayCastTest : public PhysicsFixture {
  protected:
   RayCastTest() {
+    for (auto layer : {"Hand", "Placement"}) scene.Layers().Define(layer);
     Put("Near", {2, 0}, "Hand");
     Put("Mid", {4, 0}, "Placement");
     Put("Sensor", {6, 0}, "Placement").SetIsTrigger(true);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/render/camera.hpp"
+#include "platform/render/render_backend.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/render/screen.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -51,19 +55,37 @@ TEST(Camera, NonPositiveSizeStaysFinite) {
   EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y));
 }
 
+// The same answers from the scene walk and from the render system's camera list, which
+// keeps the cameras in the order they woke however often they are switched off and on.
 TEST(Camera, MainPrefersTheTaggedActiveCamera) {
-  Scene scene;
-  EXPECT_EQ(Camera::Main(scene), nullptr);
-  auto& plain = scene.CreateObject("plain")->AddComponent<Camera>();
-  EXPECT_EQ(Camera::Main(scene), &plain);  // any camera will do without a tagged one
-  ObjectRef taggedObject = scene.CreateObject("main");
-  taggedObject->SetTag("MainCamera");
-  auto& tagged = taggedObject->AddComponent<Camera>();
-  EXPECT_EQ(Camera::Main(scene), &tagged);
-  taggedObject->SetActive(false);
-  EXPECT_EQ(Camera::Main(scene), &plain);
-  plain.SetEnabled(false);
-  EXPECT_EQ(Camera::Main(scene), nullptr);
+  for (const bool withList : {false, true}) {
+    SCOPED_TRACE(withList ? "camera list" : "scene walk");
+    Scene scene;
+    NullRenderer null;
+    std::optional<RenderSystem> render;
+    auto& early = scene.CreateObject("early")->AddComponent<Camera>();
+    if (withList) render.emplace(scene, null);  // the list takes in the camera already there
+    EXPECT_EQ(scene.System<CameraList>() != nullptr, withList);
+    EXPECT_EQ(Camera::Main(scene), &early);
+    auto& plain = scene.CreateObject("plain")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(scene), &early);  // the first to wake, without a tagged one
+    early.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(scene), &plain);
+    early.SetEnabled(true);
+    EXPECT_EQ(Camera::Main(scene), &early);  // back in its place, not at the end
+    early.Object().SetActive(false);
+    ObjectRef taggedObject = scene.CreateObject("main");
+    taggedObject->SetTag("MainCamera");
+    auto& tagged = taggedObject->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(scene), &tagged);
+    taggedObject->SetActive(false);
+    EXPECT_EQ(Camera::Main(scene), &plain);
+    plain.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(scene), nullptr);
+    taggedObject->SetActive(true);
+    scene.Destroy(taggedObject);
+    EXPECT_EQ(Camera::Main(scene), nullptr);
+  }
 }
 
 TEST(Screen, LetterboxKeepsNineBySixteen) {

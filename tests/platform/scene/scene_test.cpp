@@ -214,13 +214,18 @@ TEST(SceneObjects, FindsComponentsAndPaths) {
 TEST(SceneObjects, LayersByNameUpToThirtyTwo) {
   Scene scene;
   ObjectRef o = scene.CreateObject("o");
+  // A new scene knows only "Default": the game defines its own layers.
+  EXPECT_FALSE(o->SetLayer("Placement"));
+  EXPECT_EQ(scene.Layers().Define("Placement"), 1);
+  EXPECT_EQ(scene.Layers().Define("Hand"), 2);
+  EXPECT_EQ(scene.Layers().Define("Placement"), 1);
   EXPECT_TRUE(o->SetLayer("Placement"));
   EXPECT_EQ(scene.Layers().Name(o->Layer()), "Placement");
   EXPECT_FALSE(o->SetLayer("placement"));  // names are compared exactly
   int defined = 0;
   for (int i = 0; i < 40; ++i)
     if (scene.Layers().Define("L" + std::to_string(i))) ++defined;
-  EXPECT_EQ(defined, LayerTable::kMaxLayers - 5);  // Default and the four built in
+  EXPECT_EQ(defined, LayerTable::kMaxLayers - 3);  // Default and the two above
   const uint32_t mask = scene.Layers().Mask({"Placement", "Hand", "missing"});
   EXPECT_EQ(mask, (1u << *scene.Layers().Find("Placement")) | (1u << *scene.Layers().Find("Hand")));
 }

@@ -24,12 +24,14 @@ namespace {
 constexpr std::string_view kFullscreen = WindowAdPresenter::kFullscreenName;
 constexpr std::string_view kClose = WindowAdPresenter::kCloseName;
 constexpr std::string_view kBanner = WindowAdPresenter::kBannerName;
+// Whatever tag the game gives is the one its placeholders carry.
+constexpr std::string_view kBlockingTag = "TakesTouches";
 
 struct AdScreen {
   Scene scene;
   Screen screen;
   UiSystem ui{scene};
-  WindowAdPresenter presenter{scene};
+  WindowAdPresenter presenter{scene, std::string(kBlockingTag)};
   std::vector<std::string> seen;
 
   AdScreen() {
@@ -174,7 +176,7 @@ TEST(WindowAdPresenter, ThePlaceholderTakesEveryTouchFromTheGame) {
   rect.SetAnchorMax({1, 1});
   rect.SetSizeDelta({0, 0});
   play->AddComponent<Image>();
-  play->SetTag("UITapable");
+  play->SetTag("TakesTouches");
   int plays = 0;
   play->AddComponent<Button>().SubscribeClick([&]() -> Task<> {
     ++plays;
@@ -189,7 +191,7 @@ TEST(WindowAdPresenter, ThePlaceholderTakesEveryTouchFromTheGame) {
     const auto hits = s.ui.RaycastAll(p);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.front().name, kFullscreen);
-    EXPECT_EQ(hits.front().tag, WindowAdPresenter::kBlockingTag);
+    EXPECT_EQ(hits.front().tag, kBlockingTag);
   }
   s.Tap({270, 480});
   EXPECT_EQ(plays, 0);
@@ -227,7 +229,7 @@ TEST(WindowAdPresenter, BannerStripAtTheBottomCentreWithAFillerOnceLoaded) {
   const auto hits = s.ui.RaycastAll(fill.Centre());
   ASSERT_FALSE(hits.empty());
   EXPECT_EQ(hits.front().name, kBanner);
-  EXPECT_EQ(hits.front().tag, WindowAdPresenter::kBlockingTag);
+  EXPECT_EQ(hits.front().tag, kBlockingTag);
   s.Tap(fill.Centre());
   EXPECT_EQ(clicks, 1);
 
@@ -253,7 +255,7 @@ TEST(WindowAdPresenter, DestroyingThePresenterTakesItsObjectsAlong) {
   Scene scene;
   ObjectRef root;
   {
-    WindowAdPresenter presenter(scene);
+    WindowAdPresenter presenter(scene, std::string(kBlockingTag));
     presenter.ShowBanner({}, {});
     root = presenter.Root();
     ASSERT_TRUE(root);
@@ -264,7 +266,7 @@ TEST(WindowAdPresenter, DestroyingThePresenterTakesItsObjectsAlong) {
 // Drawn over the highest game canvas; the strip's black shows beside its filler.
 TEST(WindowAdPresenter, DrawnOverEveryCanvas) {
   test::RenderFixture f;
-  WindowAdPresenter presenter(f.scene);
+  WindowAdPresenter presenter(f.scene, std::string(kBlockingTag));
   ObjectRef hud = f.scene.CreateObject("Hud");
   hud->AddComponent<Canvas>().SetSortingOrder(30000);
   ObjectRef panel = f.scene.CreateObject("Panel", hud);

@@ -35,7 +35,7 @@ TEST(HitTest, AllElementsUnderThePointTopmostFirstWithTags) {
 
   auto hits = f.ui.RaycastAll({150, 150});
   EXPECT_EQ(Names(hits), (std::vector<std::string>{"label", "button", "panel"}));
-  EXPECT_EQ(hits[1].tag, "UITapable");
+  EXPECT_EQ(hits[1].tag, "TakesTouches");
   EXPECT_EQ(hits[2].tag, "Untagged");
   EXPECT_EQ(Names(f.ui.RaycastAll({400, 600})), (std::vector<std::string>{"panel"}));
   // Into a list kept from an earlier call with more hits.

@@ -48,7 +48,7 @@ struct UiFixture {
   }
   Button& ButtonElement(const std::string& name, Vec2 at, Vec2 size) {
     ObjectRef o = ImageElement(name, at, size);
-    o->SetTag("UITapable");
+    o->SetTag("TakesTouches");
     return o->AddComponent<Button>();
   }
   void Tap(Vec2 p) {

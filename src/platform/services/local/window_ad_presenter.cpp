@@ -77,7 +77,8 @@ void SetText(const Ref<Text>& text, std::string value) {
 
 }  // namespace
 
-WindowAdPresenter::WindowAdPresenter(Scene& scene) : scene_(scene) {}
+WindowAdPresenter::WindowAdPresenter(Scene& scene, std::string blockingTag)
+    : scene_(scene), blockingTag_(std::move(blockingTag)) {}
 
 WindowAdPresenter::~WindowAdPresenter() {
   // The click handlers point here; they end with the objects.
@@ -98,7 +99,7 @@ void WindowAdPresenter::EnsureViews() {
   // The banner first: a full-screen ad is drawn over it and takes its touches, as on a phone.
   banner_ =
       Element(scene_, kBannerName, root_, {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, kBannerAdSize.y}});
-  banner_->SetTag(std::string(kBlockingTag));
+  banner_->SetTag(blockingTag_);
   AddImage(banner_, Sprite::Shape(SpriteShape::Box), {0, 0, 0, 1}, true);
   banner_->AddComponent<Button>().SubscribeClick(
       [this] { return Run([this] { state_.ClickBanner(); }); }, token, "AdBanner click");
@@ -108,7 +109,7 @@ void WindowAdPresenter::EnsureViews() {
 
   fullscreen_ = Element(scene_, kFullscreenName, root_,
                         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {2 * kBarMargin, 2 * kBarMargin}});
-  fullscreen_->SetTag(std::string(kBlockingTag));
+  fullscreen_->SetTag(blockingTag_);
   AddImage(fullscreen_, Sprite::Shape(SpriteShape::Box), kBackdrop, true);
   fullscreen_->AddComponent<Button>().SubscribeClick(
       [this] { return Run([this] { state_.ClickFullscreen(); }); }, token, "AdFullscreen click");
@@ -133,7 +134,7 @@ void WindowAdPresenter::EnsureViews() {
   AddImage(countdown_, Sprite::Shape(SpriteShape::Circle), kRing, false);
   seconds_ = Label(scene_, "AdSeconds", countdown_, {{0, 0}, {1, 1}}, 32, kTitle);
   close_ = Element(scene_, kCloseName, view, corner);
-  close_->SetTag(std::string(kBlockingTag));
+  close_->SetTag(blockingTag_);
   AddImage(close_, Sprite::Shape(SpriteShape::Circle), kCloseFace, true);
   close_->AddComponent<Button>().SubscribeClick(
       [this] { return Run([this] { CloseFullscreen(); }); }, token, "AdClose click");

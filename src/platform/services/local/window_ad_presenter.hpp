@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "platform/scene/component.hpp"
@@ -29,10 +30,9 @@ class WindowAdPresenter : public AdPresenter {
   static constexpr std::string_view kFullscreenName = "AdFullscreen";
   static constexpr std::string_view kCloseName = "AdClose";
   static constexpr std::string_view kBannerName = "AdBanner";
-  // Interface elements with this tag take a touch away from the hand.
-  static constexpr std::string_view kBlockingTag = "UITapable";
-
-  explicit WindowAdPresenter(Scene& scene);
+  // `blockingTag` goes on every placeholder element: the game's tag of interface elements
+  // that take a touch away from what is under them.
+  WindowAdPresenter(Scene& scene, std::string blockingTag);
   ~WindowAdPresenter() override;
   WindowAdPresenter(const WindowAdPresenter&) = delete;
   WindowAdPresenter& operator=(const WindowAdPresenter&) = delete;
@@ -62,6 +62,7 @@ class WindowAdPresenter : public AdPresenter {
   static Task<> Run(std::function<void()> action);
 
   Scene& scene_;
+  std::string blockingTag_;
   // The placeholders' state and countdown; this class only shows it.
   HeadlessAdPresenter state_{/*closeWhenCountdownEnds=*/false};
   ObjectRef root_;
