@@ -217,21 +217,25 @@ class Player:
         return None
 
     def press(self, name, timeout=10, over_curtain=False):
-        """Presses a shown, enabled button at its centre once it has stopped moving. Only the
-        ad placeholder sits over the fade curtain; every other press waits for it to lift."""
-        last = {}
+        """Presses a shown, enabled button at its centre once that centre has held still for
+        a moment: panels slide in, and some buttons pulse about their centre for good. Only
+        the ad placeholder sits over the fade curtain; every other press waits for it to lift."""
+        still = {}
 
         def ready(state):
             b = self.button(state, name)
             if not b or not b["enabled"] or (state["fadeAlpha"] > 0 and not over_curtain):
+                still.clear()
                 return False
-            settled = last.get("rect") == b["rect"]
-            last["rect"] = b["rect"]
-            return settled
+            x, y, w, h = b["rect"]
+            centre = (x + w / 2, y + h / 2)
+            now = time.monotonic()
+            if "centre" not in still or math.dist(centre, still["centre"]) > 1:
+                still.update(centre=centre, since=now)
+            return now - still["since"] >= 0.15
 
-        state = self.wait(f"press {name}", timeout, ready)
-        x, y, w, h = self.button(state, name)["rect"]
-        self.display.press_at(self.window, *self.to_window((x + w / 2, y + h / 2)))
+        self.wait(f"press {name}", timeout, ready)
+        self.display.press_at(self.window, *self.to_window(still["centre"]))
 
     def close_ad(self, kind):
         """Waits for the ad placeholder's close button and presses it; the ad must go away."""
