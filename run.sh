@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One entry point: `./run.sh play` builds and starts the game, `./run.sh test` builds and runs
-# every test. Both install missing Debian packages first (see scripts/setup.sh).
+# every test, `./run.sh web` builds the browser game and serves it. Each installs missing
+# Debian packages first (see scripts/setup.sh; the web build's own in scripts/web/setup.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 cmd="${1:-play}"
@@ -24,8 +25,24 @@ case "$cmd" in
     build "$preset"
     ctest --preset "$preset"
     ;;
+  web)
+    # --build-only stops after the build; other options go to tools/web/serve.py
+    # (--host 0.0.0.0 lets a phone on the same network in, --port N).
+    build_only=false
+    serve_args=()
+    for arg in "$@"; do
+      if [ "$arg" = --build-only ]; then build_only=true; else serve_args+=("$arg"); fi
+    done
+    ./scripts/web/setup.sh
+    ./scripts/web/build-deps.sh
+    build web
+    echo "web: the game is in build/web"
+    $build_only && exit 0
+    exec python3 tools/web/serve.py --dir build/web "${serve_args[@]}"
+    ;;
   *)
-    echo "usage: ./run.sh play [game options] | ./run.sh test [preset]" >&2
+    echo "usage: ./run.sh play [game options] | ./run.sh test [preset] |" >&2
+    echo "       ./run.sh web [--build-only] [--host ADDRESS] [--port N]" >&2
     exit 2
     ;;
 esac

@@ -23,6 +23,7 @@
 #include "platform/host/camera_screen_mapper.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/data_dir.hpp"
+#include "platform/host/data_dir_sync.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/physics_debug_source.hpp"
 #include "platform/host/platform_registry.hpp"
@@ -269,7 +270,8 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   // Drawing reads what the frame's logic left; the store writes what every system changed.
   loop.AddSystem(render);
-  loop.AddSystem(store);
+  rw::DataDirSync storeSync(store);
+  loop.AddSystem(storeSync);
   // Stage authoring: the --stage file reloads when saved in the window; --record writes plays.
   std::optional<rw::game::StageReloader> reloader;
   if (window && !cl.stage.empty()) {

@@ -33,10 +33,6 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.Field("_moveVibrationManager", _moveVibrationManager);
 }
 
-void GameManager::StartFlowTask(Task<> task, const char* name) {
-  GetScene().Tasks().Start(std::move(task), GetDestroyToken(), name);
-}
-
 bool GameManager::HasTestStage() const {
   return static_cast<bool>(_testStage);
 }
@@ -52,8 +48,8 @@ void GameManager::Start() {
   _scoreManager->Load();
   if (_scoreManager->StageLv <= 0) _scoreManager->Initialize();
   if (startLevelOverride_) _scoreManager->StageLv = *startLevelOverride_;
-  StartFlowTask(AdsShowTimeCountLoop(GetDestroyToken()), "AdsShowTimeCountLoop");
-  StartFlowTask(DisplayTitle(), "DisplayTitle");
+  StartTask(AdsShowTimeCountLoop(GetDestroyToken()), "AdsShowTimeCountLoop");
+  StartTask(DisplayTitle(), "DisplayTitle");
 }
 
 Task<> GameManager::DisplayTitle() {
@@ -84,7 +80,7 @@ Task<> GameManager::DisplayTitle() {
   }
   auto pushed = [title] { return !title || title->IsStartButtonPushed(); };
   co_await WaitUntil(pushed);
-  if (title) StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
+  if (title) StartTask(StartGame(_scoreManager->StageLv, false), "StartGame");
 }
 
 int GameManager::ChooseTemplateIndex(int stageLv, int templateCount,
@@ -253,18 +249,18 @@ Task<> GameManager::NextStage(bool isShowReward) {
   score.StageLv += 1;
   score.Save();
   if (SdkManager* sdk = _sdkManager.Get()) sdk->ProgressionStartStage(score.StageLv);
-  StartFlowTask(StartGame(score.StageLv, isShowReward), "StartGame");
+  StartTask(StartGame(score.StageLv, isShowReward), "StartGame");
   co_return;
 }
 
 Task<> GameManager::ReplayStage() {
-  StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
+  StartTask(StartGame(_scoreManager->StageLv, false), "StartGame");
   co_return;
 }
 
 void GameManager::RebuildStageForAuthoring() {
   // The reward flag skips the interstitial gate: an author saving a stage file wants no ad.
-  StartFlowTask(StartGame(_scoreManager->StageLv, true), "StartGame");
+  StartTask(StartGame(_scoreManager->StageLv, true), "StartGame");
 }
 
 Task<> GameManager::DisplayStageSelectList() {
@@ -283,7 +279,7 @@ Task<> GameManager::SelectStage(int stageLv) {
   if (StageManager* stage = _currentStageManager.Get()) stage->DisableStage();
   if (StageListController* list = _uiControlManager->GetStageListController())
     list->SetActiveStageListView(false);
-  StartFlowTask(StartGame(stageLv, false), "StartGame");
+  StartTask(StartGame(stageLv, false), "StartGame");
   co_return;
 }
 
@@ -291,13 +287,13 @@ void GameManager::DisplayTitleFromStageList() {
   if (StageManager* stage = _currentStageManager.Get()) stage->DisableStage();
   if (StageListController* list = _uiControlManager->GetStageListController())
     list->SetActiveStageListView(false);
-  StartFlowTask(DisplayTitle(), "DisplayTitle");
+  StartTask(DisplayTitle(), "DisplayTitle");
 }
 
 void GameManager::DebugGotoStage(int stageLv) {
   if (RefuseWhileStarting("the debug jump")) return;
   _scoreManager->StageLv = stageLv;
-  StartFlowTask(StartGame(_scoreManager->StageLv, false), "StartGame");
+  StartTask(StartGame(_scoreManager->StageLv, false), "StartGame");
 }
 
 }  // namespace rw::game

@@ -69,7 +69,6 @@ class GameManager : public ComponentOf<GameManager> {
   Task<> StartGame(int stageLv, bool isShowReward);
   Task<> RunStartGame(int stageLv, bool isShowReward);
   Task<> InterstitialGate(bool isShowReward);
-  void StartFlowTask(Task<> task, const char* name);
   bool HasTestStage() const;
   // Logs and returns true while a stage start runs: `what` is not done.
   bool RefuseWhileStarting(const char* what) const;

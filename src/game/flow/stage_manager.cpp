@@ -44,11 +44,6 @@ void StageManager::SetStatus(GameStatus status) {
   if (GameManager* game = _gameManager.Get()) game->SetGameStatus(status);
 }
 
-// Every sequence of the stage ends with the stage: nothing of it runs on a destroyed stage.
-void StageManager::StartTask(Task<> task, const char* name) {
-  GetScene().Tasks().Start(std::move(task), GetDestroyToken(), name);
-}
-
 void StageManager::Initialize(GameManager* gameManager, UIControlManager* uiControlManager,
                               SdkManager* sdkManager, ScoreManager* scoreManager,
                               MoveVibrationManager* moveVibrationManager, int nowStageLv,
@@ -252,25 +247,21 @@ void StageManager::DisableStage() {
 // The game flow's operations run as its own tasks, so they outlive the stage they destroy.
 void StageManager::DisplayStageSelectList() {
   if (GameManager* game = _gameManager.Get())
-    game->GetScene().Tasks().Start(game->DisplayStageSelectList(), game->GetDestroyToken(),
-                                   "DisplayStageSelectList");
+    game->StartTask(game->DisplayStageSelectList(), "DisplayStageSelectList");
 }
 
 void StageManager::NextStage(bool isShowReward) {
   if (GameManager* game = _gameManager.Get())
-    game->GetScene().Tasks().Start(game->NextStage(isShowReward), game->GetDestroyToken(),
-                                   "NextStage");
+    game->StartTask(game->NextStage(isShowReward), "NextStage");
 }
 
 void StageManager::ReplayStage() {
-  if (GameManager* game = _gameManager.Get())
-    game->GetScene().Tasks().Start(game->ReplayStage(), game->GetDestroyToken(), "ReplayStage");
+  if (GameManager* game = _gameManager.Get()) game->StartTask(game->ReplayStage(), "ReplayStage");
 }
 
 void StageManager::SelectStage(int stageLv) {
   if (GameManager* game = _gameManager.Get())
-    game->GetScene().Tasks().Start(game->SelectStage(stageLv), game->GetDestroyToken(),
-                                   "SelectStage");
+    game->StartTask(game->SelectStage(stageLv), "SelectStage");
 }
 
 void StageManager::DebugSetRopeAngle(float angle) {

@@ -79,7 +79,6 @@ class StageManager : public ComponentOf<StageManager> {
  private:
   void SetStatus(GameStatus status);
   void PaintRope(bool goalColour);
-  void StartTask(Task<> task, const char* name);
   Task<> CountFailCollisionAsync();
   Task<> StageFail();
   Task<> SuccessSequence();

@@ -22,7 +22,7 @@ void BlinkObjectController::Start() {
   Show(true);
   if (_durationMilSec <= 0) _durationMilSec = 1;
   if (_startWaitMilSec < 0) _startWaitMilSec = 0;
-  GetScene().Tasks().Start(BlinkAsync(), GetDestroyToken(), "Blink");
+  StartTask(BlinkAsync(), "Blink");
 }
 
 Task<> BlinkObjectController::BlinkAsync() {

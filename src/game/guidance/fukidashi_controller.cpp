@@ -23,7 +23,7 @@ void FukidashiController::SetActiveFukidashi(bool active) {
   const Vec3 e = Object().EulerAngles();
   _startRotate = Vec3(e.x, e.y, e.z - _moveAngle);
   _endRotate = Vec3(e.x, e.y, e.z + _moveAngle);
-  GetScene().Tasks().Start(RotateFukidashiAsync(), GetDestroyToken(), "RotateFukidashi");
+  StartTask(RotateFukidashiAsync(), "RotateFukidashi");
 }
 
 Task<> FukidashiController::TiltAsync(Vec3 to) {

@@ -30,7 +30,7 @@ void HintController::SetActiveHintLine(bool active) {
 }
 
 void HintController::EnableTutorial(float handSpeed) {
-  GetScene().Tasks().Start(TutorialAsync(handSpeed), GetDestroyToken(), "Tutorial");
+  StartTask(TutorialAsync(handSpeed), "Tutorial");
 }
 
 void HintController::DisableTutorial() {

@@ -50,7 +50,7 @@ void PositionMoveGimmick::StartOneMove() {
 
 void PositionMoveGimmick::StartMoveAndTurn() {
   FixDuration();
-  GetScene().Tasks().Start(MoveAndTurnAsync(), GetDestroyToken(), "MoveAndTurn");
+  StartTask(MoveAndTurnAsync(), "MoveAndTurn");
 }
 
 Task<> PositionMoveGimmick::MoveAndTurnAsync() {

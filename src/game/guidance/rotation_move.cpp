@@ -15,7 +15,7 @@ void RotationMove::VisitFields(FieldVisitor& v) {
 void RotationMove::Start() {
   _token = GetDestroyToken();
   if (!(_duration > 0)) _duration = 1;
-  if (_isMoveFromStart) GetScene().Tasks().Start(SwingAsync(), _token, "RotationMove");
+  if (_isMoveFromStart) StartTask(SwingAsync(), "RotationMove");
 }
 
 Task<> RotationMove::SwingAsync() {

@@ -42,8 +42,7 @@ void MoveVibrationManager::ThroughPin() {
   _pinWait = _pinTroughWaitMaxTime;
   // Not the old time: a countdown whose last step reached 0 still waits for its frame, and
   // a second one beside it would halve the quiet time.
-  if (!_isCountingDown)
-    GetScene().Tasks().Start(WaitVibrationAsync(), GetDestroyToken(), "WaitVibrationAsync");
+  if (!_isCountingDown) StartTask(WaitVibrationAsync(), "WaitVibrationAsync");
 }
 
 Task<> MoveVibrationManager::WaitVibrationAsync() {

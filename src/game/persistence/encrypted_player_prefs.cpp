@@ -6,6 +6,7 @@
 #include "game/persistence/encrypter.hpp"
 #include "platform/log/log.hpp"
 #include "platform/store/preference_store.hpp"
+#include "platform/text/float_chars.hpp"
 
 namespace rw::game {
 namespace {
@@ -70,7 +71,7 @@ void EncryptedPlayerPrefs::SetInt(PreferenceStore& store, std::optional<std::str
 void EncryptedPlayerPrefs::SetFloat(PreferenceStore& store, std::optional<std::string_view> key,
                                     float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = FloatToChars(text, text + sizeof text, value);
   SetString(store, key, std::string_view(text, static_cast<size_t>(result.ptr - text)));
 }
 

@@ -1,6 +1,9 @@
 #include "game/persistence/encrypter.hpp"
 
 #include <charconv>
+#include <type_traits>
+
+#include "platform/text/float_chars.hpp"
 
 namespace rw::game {
 namespace {
@@ -43,7 +46,12 @@ template <class Number>
 Number ParseNumber(const std::string& text, const char* what) {
   Number n{};
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+  std::from_chars_result parsed;
+  if constexpr (std::is_floating_point_v<Number>)
+    parsed = FloatFromChars(text.data(), end, n);
+  else
+    parsed = std::from_chars(text.data(), end, n);
+  const auto [ptr, ec] = parsed;
   if (ec != std::errc() || ptr != end || text.empty())
     throw DecryptError(std::string("the text is not ") + what);
   return n;

@@ -12,7 +12,7 @@ void GoalCollision::Initialize(StageManager* stageManager) {
 void GoalCollision::OnContactBegin(const ContactInfo& contact) {
   if (contact.otherTag != "hand") return;
   if (StageManager* stage = _stageManager.Get())
-    GetScene().Tasks().Start(stage->ReachingTheGoal(), stage->GetDestroyToken(), "ReachingTheGoal");
+    stage->StartTask(stage->ReachingTheGoal(), "ReachingTheGoal");
 }
 
 void GoalCollision::OnContactEnd(const ContactInfo& contact) {

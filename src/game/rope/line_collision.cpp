@@ -48,8 +48,7 @@ void LineCollision::Update() {
       return;
     }
     _collider2Ds.push_back(collider);
-    GetScene().Tasks().Start(InitializePolygonCollider2D(collider), copy->GetDestroyToken(),
-                             "InitializePolygonCollider2D");
+    collider->StartTask(InitializePolygonCollider2D(collider), "InitializePolygonCollider2D");
   }
   while (_collider2Ds.size() > segments) {
     if (PolygonCollider2D* last = _collider2Ds.back().Get())

@@ -107,8 +107,7 @@ void LineRenderingManager::Move(float x, float y) {
     } else {
       // A rotation that is running or cooling down drops the new one; skip starting it.
       if (_rotateWaitCount <= 0)
-        GetScene().Tasks().Start(RotateHand(body->Rotation(), std::atan2(d.y, d.x) * 57.29578f),
-                                 GetDestroyToken(), "RotateHand");
+        StartTask(RotateHand(body->Rotation(), std::atan2(d.y, d.x) * 57.29578f), "RotateHand");
       body->SetPosition(body->Position() + d);
       if (MoveVibrationManager* vibration = _moveVibrationManager.Get())
         vibration->VibrationIfNotInAction(d.Length());

@@ -32,8 +32,7 @@ void FailUIController::SetActiveFrame(bool enable) {
 void FailUIController::Push2dButton(ButtonKind kind) {
   StageManager* stage = _stageManager.Get();
   if (!stage || result_panel::PushCommon(*stage, kind)) return;
-  if (kind == ButtonKind::Skip)
-    GetScene().Tasks().Start(stage->StageSkipInFail(), stage->GetDestroyToken(), "StageSkipInFail");
+  if (kind == ButtonKind::Skip) stage->StartTask(stage->StageSkipInFail(), "StageSkipInFail");
 }
 
 }  // namespace rw::game

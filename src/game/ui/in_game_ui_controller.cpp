@@ -36,13 +36,12 @@ void InGameUIController::DisplayStageList() {
 
 // The skip and the hint belong to the stage: they end with it.
 void InGameUIController::StageSkip() {
-  if (StageManager* stage = _stageManager.Get())
-    GetScene().Tasks().Start(stage->StageSkip(), stage->GetDestroyToken(), "StageSkip");
+  if (StageManager* stage = _stageManager.Get()) stage->StartTask(stage->StageSkip(), "StageSkip");
 }
 
 void InGameUIController::DisplayHint() {
   if (StageManager* stage = _stageManager.Get())
-    GetScene().Tasks().Start(stage->DisplayHintLine(), stage->GetDestroyToken(), "DisplayHintLine");
+    stage->StartTask(stage->DisplayHintLine(), "DisplayHintLine");
 }
 
 }  // namespace rw::game

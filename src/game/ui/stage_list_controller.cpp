@@ -27,7 +27,7 @@ void StageListController::SelectStage(int stageLv) {
   GameManager* game = _gameManager.Get();
   if (!game) return;
   // The game flow's own sequence: it ends with the game manager, not with the list.
-  GetScene().Tasks().Start(game->SelectStage(stageLv), game->GetDestroyToken(), "SelectStage");
+  game->StartTask(game->SelectStage(stageLv), "SelectStage");
 }
 
 void StageListController::ToTitleScreen() {

@@ -35,7 +35,7 @@ void TitleUIView::SetActiveMoveButton(bool active) {
   if (_isMoveButton) return;
   _isMoveButton = true;
   if (!pulseLoop_.IsDone()) return;
-  pulseLoop_ = GetScene().Tasks().Start(MoveButtonAsync(), GetDestroyToken(), "MoveButtonAsync");
+  pulseLoop_ = StartTask(MoveButtonAsync(), "MoveButtonAsync");
 }
 
 bool TitleUIView::TweenTo(Vec3 scale, ColorRgba color) {

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/text/float_chars.hpp"
+
 namespace rw::game {
 
 std::string FloatText(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = FloatToChars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text/float_chars.hpp"
+
 namespace rw {
 namespace {
 
@@ -64,7 +66,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 bool ParseNumber(std::string_view word, double& out) {
   if (word.starts_with('+')) word.remove_prefix(1);
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  auto [end, ec] = FloatFromChars(word.data(), word.data() + word.size(), out);
   return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 #include <thread>
 
 namespace rw::log {
@@ -44,7 +45,11 @@ class FileSink : public Sink {
     if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uintmax_t>(st.st_size);
     buffer_.reserve(kReserve);
     lastFlush_ = std::chrono::steady_clock::now();
-    flusher_ = std::thread([this] { RunFlusher(); });
+    try {
+      flusher_ = std::thread([this] { RunFlusher(); });
+    } catch (const std::system_error&) {
+      unbuffered_ = true;  // no threads (the browser build): each line is written at once
+    }
   }
 
   ~FileSink() override {
@@ -53,7 +58,7 @@ class FileSink : public Sink {
       stop_ = true;
     }
     wake_.notify_one();
-    flusher_.join();
+    if (flusher_.joinable()) flusher_.join();
     std::lock_guard lock(mutex_);
     FlushLocked();
     ::close(fd_);
@@ -67,7 +72,7 @@ class FileSink : public Sink {
     buffer_ += ' ';
     buffer_ += line;
     buffer_ += '\n';
-    if (level == Level::Error || buffer_.size() >= kReserve) {
+    if (unbuffered_ || level == Level::Error || buffer_.size() >= kReserve) {
       FlushLocked();
     } else if (!pending_) {
       pending_ = true;
@@ -201,6 +206,7 @@ class FileSink : public Sink {
   bool pending_ = false;
   bool stop_ = false;
   bool failing_ = false;
+  bool unbuffered_ = false;
   std::chrono::steady_clock::time_point lastFlush_{};
   std::time_t stampSecond_ = -1;
   std::array<char, 32> stamp_{};

@@ -57,6 +57,9 @@ void SdlRenderer::Draw(const DrawList& list) {
       geometry::JoinTriangles(join, joinVertices_, joinIndices_);
     drawTriangles(nullptr, joinVertices_, joinIndices_);
   }
+  // SDL rewrites finger positions relative to the renderer's viewport while one is set, and
+  // the window maps them into the view itself: between frames the viewport is the whole window.
+  SDL_RenderSetViewport(r, nullptr);
   // Textures of pictures that nothing holds any more.
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.source.expired()) {
@@ -71,8 +74,8 @@ void SdlRenderer::Draw(const DrawList& list) {
 bool SdlRenderer::SaveFrame(const std::filesystem::path& path, std::string& error) {
   const Screen::Rect view = window_.ViewRect();
   Bitmap frame(view.w, view.h);
-  // The viewport is the view, so its rectangle is read relative to it.
-  const SDL_Rect rect{0, 0, view.w, view.h};
+  // Drawing leaves the viewport on the whole window, so the view is read at its place there.
+  const SDL_Rect rect{view.x, view.y, view.w, view.h};
   if (SDL_RenderReadPixels(window_.Renderer(), &rect, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
                            view.w * 4) != 0) {
     error = SDL_GetError();

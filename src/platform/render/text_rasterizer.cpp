@@ -100,8 +100,9 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
   if (text.empty() || !(pixelSize > 0.5f) || !Available()) return {};
   const int size = QuantisedSize(pixelSize);
   const float scale = pixelSize / static_cast<float>(size);
-  auto key = std::make_tuple(std::string(text), size, static_cast<int>(align));
-  if (auto it = cache_.find(key); it != cache_.end()) {
+  // Looked up by view, so a drawn text that is already cached allocates nothing.
+  const auto lookup = std::make_tuple(text, size, static_cast<int>(align));
+  if (auto it = cache_.find(lookup); it != cache_.end()) {
     it->second.lastUsed = frame_;
     return {it->second.bitmap, scale};
   }
@@ -124,7 +125,7 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
                 static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
-  cache_[std::move(key)] = Entry{bitmap, frame_};
+  cache_[std::make_tuple(std::string(text), size, static_cast<int>(align))] = Entry{bitmap, frame_};
   return {bitmap, scale};
 }
 

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/scene/fields.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/math.hpp"
+#include "platform/tasks/task.hpp"
 
 namespace rw {
 
@@ -32,6 +34,13 @@ class Component {
   ObjectRef ObjectHandle() const;
   Scene& GetScene() const;
   DestroyToken GetDestroyToken() const { return DestroyToken(ObjectHandle()); }
+
+  // Starts `task` as a frame task of this component's object: it ends, running no more of its
+  // body, once the object is destroyed. `name` goes into the log line of an error.
+  template <class T>
+  TaskHandle StartTask(Task<T> task, std::string name) {
+    return SceneTasks().Start(std::move(task), GetDestroyToken(), std::move(name));
+  }
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -65,6 +74,8 @@ class Component {
   Component& operator=(const Component&) = delete;
 
  private:
+  TaskScheduler& SceneTasks() const;
+
   friend class Scene;
   friend class SceneObject;
   SceneObject* owner_ = nullptr;

@@ -31,6 +31,9 @@ ObjectRef Component::ObjectHandle() const {
 Scene& Component::GetScene() const {
   return owner_->GetScene();
 }
+TaskScheduler& Component::SceneTasks() const {
+  return owner_->GetScene().Tasks();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->ActiveInHierarchy() && !destroyed_;

@@ -3,11 +3,33 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace rw {
+
+#if defined(ROPEWRAP_TASK_HANDOVER_SLOT)
+std::coroutine_handle<>& detail::HandoverSlot() noexcept {
+  thread_local std::coroutine_handle<> slot;
+  return slot;
+}
+
+void detail::Resume(std::coroutine_handle<> h) {
+  std::coroutine_handle<>& next = HandoverSlot();
+  // A task started from inside a running one runs its own loop here and leaves the slot empty.
+  while (h) {
+    next = {};
+    h.resume();
+    h = std::exchange(next, {});
+  }
+}
+#else
+void detail::Resume(std::coroutine_handle<> h) {
+  h.resume();
+}
+#endif
 namespace detail {
 
 uint64_t FrameCountOf(const TaskRoot& root) {
@@ -138,7 +160,7 @@ TaskHandle TaskScheduler::StartRoot(std::coroutine_handle<> top, detail::Promise
   if (token.Fired()) {
     Cancel(r);
   } else {
-    r.leaf.resume();
+    detail::Resume(r.leaf);
   }
   if (!running_) Compact();
   return handle;
@@ -197,7 +219,7 @@ void TaskScheduler::ResumeFrame() {
       continue;
     }
     if (!WaitOver(root.wait)) continue;
-    root.leaf.resume();
+    detail::Resume(root.leaf);
   }
   running_ = false;
   Compact();

@@ -51,6 +51,26 @@ struct TaskRoot {
   bool done = false;
 };
 
+// Handing control to another coroutine. Returning its handle from await_suspend makes the
+// compiler tail-call it, which WebAssembly can only do with its tail-call feature, missing on
+// phones from before 2024. There await_suspend leaves the handle in a per-thread slot instead,
+// and Resume picks it up once the suspended one has returned: the stack stays flat either way.
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+#define ROPEWRAP_TASK_HANDOVER_SLOT 1
+using Handover = void;
+std::coroutine_handle<>& HandoverSlot() noexcept;
+inline void HandOverTo(std::coroutine_handle<> next) noexcept {
+  HandoverSlot() = next;
+}
+#else
+using Handover = std::coroutine_handle<>;
+inline std::coroutine_handle<> HandOverTo(std::coroutine_handle<> next) noexcept {
+  return next;
+}
+#endif
+// Resumes `h` and whatever it hands over to, until the chain waits or ends.
+void Resume(std::coroutine_handle<> h);
+
 // Coroutine frames come from free lists kept per thread, so that a task started again and
 // again (a hand turn on every drag) stops allocating once the lists hold a frame of its size.
 void* AllocateFrame(std::size_t size);
@@ -70,11 +90,11 @@ struct PromiseBase {
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+    Handover await_suspend(std::coroutine_handle<P> h) noexcept {
       PromiseBase& p = h.promise();
-      if (p.continuation) return p.continuation;
+      if (p.continuation) return HandOverTo(p.continuation);
       FinishRoot(p);
-      return std::noop_coroutine();
+      return HandOverTo(std::noop_coroutine());
     }
     void await_resume() noexcept {}
   };
@@ -116,10 +136,10 @@ class [[nodiscard]] Task {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    detail::Handover await_suspend(std::coroutine_handle<P> parent) noexcept {
       child.promise().root = parent.promise().root;
       child.promise().continuation = parent;
-      return child;
+      return detail::HandOverTo(child);
     }
     T await_resume() {
       if (!child) throw std::runtime_error("awaited an empty task");

@@ -98,7 +98,7 @@ class TweenManager {
   void Apply(Tween& tween, float t);
   void Release(uint32_t index);
 
-  Scene& scene_;
+  [[maybe_unused]] Scene& scene_;  // unread so far; clang would fail the build
   std::vector<Tween> tweens_;
   std::vector<uint32_t> free_;
   std::vector<std::function<void()>> completed_;  // reused each frame

@@ -8,6 +8,7 @@
 
 #include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
+#include "platform/scene/component.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/tasks/delayed_calls.hpp"
 
@@ -129,6 +130,30 @@ TEST_F(Tasks, TaskTiedToADestroyedObjectRunsNoFurtherCodeAndFreesItsFrames) {
   EXPECT_TRUE(handle.IsDone());
   EXPECT_TRUE(handle.Cancelled());
   EXPECT_EQ(scene.Tasks().Count(), 0u);
+}
+
+class Starter : public ComponentOf<Starter> {
+ public:
+  static constexpr std::string_view kTypeName = "Starter";
+};
+
+// A component's task is tied to its own object, also when its parent goes first.
+TEST_F(Tasks, AComponentsTaskEndsWithItsObject) {
+  for (bool destroyParent : {false, true}) {
+    SCOPED_TRACE(destroyParent ? "parent destroyed" : "object destroyed");
+    int live = 0, after = 0;
+    ObjectRef parent = scene.CreateObject("parent");
+    ObjectRef owner = scene.CreateObject("owner", parent);
+    TaskHandle handle = owner->AddComponent<Starter>().StartTask(Outer(live, after), "Outer");
+    Frames(5);
+    EXPECT_EQ(live, 2);
+    scene.Destroy(destroyParent ? parent : owner);
+    Frames(60);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(live, 0);
+    EXPECT_TRUE(handle.Cancelled());
+    if (!destroyParent) scene.Destroy(parent);
+  }
 }
 
 TEST_F(Tasks, TaskStartedWithAFiredTokenNeverRuns) {

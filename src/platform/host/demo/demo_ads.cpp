@@ -32,7 +32,7 @@ void DemoAds::Start() {
   }
   ads_->Subscribe(subscriber_, AdFormat::Rewarded, AdEvent::ReceivedReward,
                   [counts](const AdNotification&) { ++counts->rewards; });
-  GetScene().Tasks().Start(Run(), GetDestroyToken(), "DemoAds");
+  StartTask(Run(), "DemoAds");
 }
 
 void DemoAds::OnDestroy() {

@@ -1,0 +1,69 @@
+// The browser's form of the window host: the page owns the loop, so each frame is one call of
+// the browser's main-loop callback (once per display refresh, requestAnimationFrame).
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/host/running_loop.hpp"
+#include "platform/host/window_host.hpp"
+#include "platform/render/sdl_window.hpp"
+
+namespace rw {
+namespace {
+
+struct MainLoop {
+  FrameLoop* loop;
+  SdlWindow* window;
+  long frames;
+  std::function<bool()> quit;
+  long ran = 0;
+  double last = 0;
+  float step = 1.0f / 60.0f;
+  float fixedStep = 0;
+};
+
+void RunFrame(void* arg) {
+  MainLoop& m = *static_cast<MainLoop*>(arg);
+  if (!m.window->PumpEvents()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  m.loop->Step(m.step);
+  ++m.ran;
+  if ((m.frames >= 0 && m.ran >= m.frames) || (m.quit && m.quit()) || m.window->CloseRequested()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  const double now = emscripten_get_now();
+  if (m.fixedStep <= 0)
+    m.step = std::clamp(static_cast<float>((now - m.last) / 1000.0), 0.001f, WindowHost::kMaxStep);
+  m.last = now;
+}
+
+FrameLoop* running = nullptr;
+
+}  // namespace
+
+FrameLoop* RunningLoop() {
+  return running;
+}
+
+long WindowHost::Run(long frames, const std::function<bool()>& quit) {
+  // Lives as long as the page: the browser calls back after Run has left main.
+  static MainLoop state{&loop_, &window_, frames, quit};
+  state.last = emscripten_get_now();
+  // The page may ask for a fixed step (web/shell.html, ?fixed-step=SECONDS): each frame then
+  // advances the game by the same time however fast the browser draws, as a headless run
+  // does, so a scripted browser run replays the same on a slow machine.
+  const double fixedStep = EM_ASM_DOUBLE({ return Module.ropewrapFixedStep || 0; });
+  if (fixedStep > 0 && fixedStep <= 1) {
+    state.fixedStep = static_cast<float>(fixedStep);
+    state.step = state.fixedStep;
+  }
+  running = &loop_;
+  // The caller's frame stays on the stack: simulating the endless loop never unwinds it.
+  emscripten_set_main_loop_arg(RunFrame, &state, 0, 1);
+  return state.ran;
+}
+
+}  // namespace rw
