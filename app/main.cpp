@@ -194,7 +194,6 @@ int main(int argc, char** argv) {
         "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
         "command saves pictures of a scripted run");
   rw::UiSystem ui(scene);
-  scene.SetSystem(&ui);
 
   rw::InputSystem input;
   input.SetScreenSize(screen.Size());  // headless runs too: touches are clamped to the view

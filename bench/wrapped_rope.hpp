@@ -110,7 +110,6 @@ class WrappedRope {
   explicit WrappedRope(int pins, const std::function<void(rw::test::StageHarness&)>& furnish = {})
       : pins_(pins) {
     if (!stage_.Ok()) return;
-    stage_.scene.SetSystem(&ui_);
     AddHud(stage_.scene);
     rw::game::VibrationMng::SetBridge(std::make_shared<QuietVibrator>());
     rw::ObjectRef inGame = stage_.stage->FindChild("InGame")->Handle();

@@ -57,11 +57,10 @@ class GameFixture {
     ui = std::make_unique<UiSystem>(*scene);
     physics = std::make_unique<PhysicsWorld>(*scene);
     bridge = std::make_unique<UiPointerBridge>(input, *ui);
-    scene->SetSystem(&screen);
-    scene->SetSystem(ui.get());
-    scene->SetSystem<InputSystem>(&input);
-    scene->SetSystem<PreferenceStore>(store.get());
-    scene->SetSystem<AppLifecycle>(&lifecycle);
+    systems_.push_back(scene->Register(screen));
+    systems_.push_back(scene->Register(input));
+    systems_.push_back(scene->Register(*store));
+    systems_.push_back(scene->Register(lifecycle));
     loop->AddSystem(input);
     loop->AddSystem(*bridge);
     loop->AddSystem(*physics);
@@ -83,6 +82,7 @@ class GameFixture {
     for (const ObjectRef& root : scene->Roots()) scene->Destroy(root);
     // Systems leave the scene on their way out, so they go first, the scene last.
     services.reset();
+    systems_.clear();
     bridge.reset();
     physics.reset();
     ui.reset();
@@ -172,6 +172,9 @@ class GameFixture {
   std::string error;
   Ref<game::GameManager> game;
   Ref<game::ScoreManager> score;
+
+ private:
+  std::vector<SystemRegistration> systems_;
 };
 
 }  // namespace rw::test

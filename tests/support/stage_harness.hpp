@@ -42,8 +42,8 @@ class StageHarness {
     RegisterPlatformComponents(registry);
     game::RegisterGameComponents(registry);
     game::DefineGameLayers(scene);
-    scene.SetSystem(&screen);
-    scene.SetSystem<InputSystem>(&input);
+    systems_.push_back(scene.Register(screen));
+    systems_.push_back(scene.Register(input));
     loop.AddSystem(input);
     loop.AddSystem(physics);
     vibrator = std::make_shared<RecordingVibratorBridge>(26);
@@ -128,6 +128,7 @@ class StageHarness {
 
  private:
   Vec2 finger_;
+  std::vector<SystemRegistration> systems_;
 };
 
 }  // namespace rw::test

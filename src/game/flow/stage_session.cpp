@@ -11,9 +11,9 @@
 #include "game/flow/stage_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/rope/line_rendering_manager.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
-#include "platform/frame/frame_loop.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_script_runner.hpp"
 #include "platform/input/input_system.hpp"
@@ -121,18 +121,17 @@ struct StageSession::World {
         mapper(scene),
         images(options.assets),
         text(TextRasterizer::DefaultFontPaths(options.assets)) {
-    scene.SetSystem(&screen);
+    systems.push_back(scene.Register(screen));
     if (options.drawsFrames || std::getenv("ROPEWRAP_CHECK_DRAWS"))
       backend = std::make_unique<SoftwareRenderer>();
     else
       backend = std::make_unique<NullRenderer>();
     render = std::make_unique<RenderSystem>(scene, *backend, &images, &text);
     render->SetDrawOnDemand(true);
-    scene.SetSystem(render.get());
-    scene.SetSystem(&ui);
-    scene.SetSystem<InputSystem>(&input);
-    scene.SetSystem<PreferenceStore>(&store);
-    scene.SetSystem<AppLifecycle>(&lifecycle);
+    systems.push_back(scene.Register(*render));
+    systems.push_back(scene.Register(input));
+    systems.push_back(scene.Register(store));
+    systems.push_back(scene.Register(lifecycle));
     loop.AddSystem(slot);
     loop.AddSystem(input);
     loop.AddSystem(bridge);
@@ -172,6 +171,8 @@ struct StageSession::World {
   std::unique_ptr<RenderBackend> backend;
   std::unique_ptr<RenderSystem> render;
   std::unique_ptr<LocalServices> services;
+  // Last, so the scene forgets the systems before any of them goes.
+  std::vector<SystemRegistration> systems;
   long frames = 0;
 };
 

@@ -128,7 +128,7 @@ struct PhysicsWorld::Event {
 // ---- registration -------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), tree_(std::make_unique<b2DynamicTree>()) {
-  scene_.SetSystem<PhysicsWorld>(this);
+  registration_ = scene_.Register(*this);
   scene_.ForEachComponent([this](Component& c) {
     if (!c.IsActiveAndEnabled()) return;
     if (auto* collider = dynamic_cast<Collider2D*>(&c))
@@ -142,7 +142,6 @@ PhysicsWorld::~PhysicsWorld() {
   for (Proxy& p : proxies_)
     if (p.collider) p.collider->link_.Reset();
   for (RigidBody2D* b : bodies_) b->link_.Reset();
-  if (scene_.System<PhysicsWorld>() == this) scene_.SetSystem<PhysicsWorld>(nullptr);
 }
 
 void PhysicsWorld::Register(Collider2D& collider) {

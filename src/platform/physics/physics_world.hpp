@@ -12,6 +12,7 @@
 #include "platform/scene/component.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/math.hpp"
+#include "platform/scene/system_registration.hpp"
 
 class b2DynamicTree;
 
@@ -130,6 +131,7 @@ class PhysicsWorld : public FrameSystem {
 
   Scene& scene_;
   std::unique_ptr<b2DynamicTree> tree_;
+  SystemRegistration registration_;
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> retired_;  // left since the last step; freed after its ends

@@ -21,16 +21,10 @@ RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* ima
     : scene_(scene), cameras_(scene), backend_(backend), images_(images), text_(text) {
   // A second render system on the scene (a test's window beside its off-screen one) finds
   // the list already there and leaves it.
-  if (!scene_.System<CameraList>()) {
-    scene_.SetSystem<CameraList>(&cameras_);
-    ownsCameraList_ = true;
-  }
+  if (!scene_.System<CameraList>()) cameraRegistration_ = scene_.Register(cameras_);
 }
 
-RenderSystem::~RenderSystem() {
-  if (ownsCameraList_ && scene_.System<CameraList>() == &cameras_)
-    scene_.SetSystem<CameraList>(nullptr);
-}
+RenderSystem::~RenderSystem() = default;
 
 const Screen& RenderSystem::ViewScreen() const {
   static const Screen kReference;

@@ -9,6 +9,7 @@
 #include "platform/render/debug_shapes.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/render/screen.hpp"
+#include "platform/scene/system_registration.hpp"
 
 namespace rw {
 
@@ -85,7 +86,7 @@ class RenderSystem final : public FrameSystem {
   std::vector<Item> items_;
   DebugShapes debugShapes_;
   bool debugOverlay_ = false;
-  bool ownsCameraList_ = false;
+  SystemRegistration cameraRegistration_;
   bool drawOnDemand_ = false;
   bool drawRequested_ = false;
   uint64_t drawnFrame_ = 0;

@@ -244,6 +244,26 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   return c;
 }
 
+// ---- system registrations --------------------------------------------------------------------
+
+SystemRegistration& SystemRegistration::operator=(SystemRegistration&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    scene_ = std::exchange(other.scene_, nullptr);
+    type_ = other.type_;
+    system_ = std::exchange(other.system_, nullptr);
+  }
+  return *this;
+}
+
+void SystemRegistration::Reset() {
+  if (!scene_) return;
+  auto it = scene_->systems_.find(type_);
+  if (it != scene_->systems_.end() && it->second == system_) scene_->systems_.erase(it);
+  scene_ = nullptr;
+  system_ = nullptr;
+}
+
 // ---- scene ---------------------------------------------------------------------------------
 
 Scene::Scene()

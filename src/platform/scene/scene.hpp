@@ -13,6 +13,7 @@
 #include "platform/scene/component.hpp"
 #include "platform/scene/handle.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/scene/system_registration.hpp"
 
 namespace rw {
 
@@ -90,6 +91,13 @@ class Scene {
   DelayedCalls& Delayed() { return *delayed_; }
 
   // Host systems (physics, renderer, input, services) registered by type for components.
+  // Register keeps the entry while the registration lives; SetSystem leaves it to the
+  // caller to clear the entry before the system goes.
+  template <class T>
+  [[nodiscard]] SystemRegistration Register(T& system) {
+    SetSystem<T>(&system);
+    return SystemRegistration(*this, std::type_index(typeid(T)), static_cast<void*>(&system));
+  }
   template <class T>
   void SetSystem(T* system) {
     systems_[std::type_index(typeid(T))] = system;
@@ -115,6 +123,7 @@ class Scene {
   }
 
  private:
+  friend class SystemRegistration;
   friend class SceneObject;
   friend class Component;
   struct Slot {

@@ -18,6 +18,8 @@
 
 namespace rw {
 
+UiSystem::UiSystem(Scene& scene) : scene_(scene), registration_(scene.Register(*this)) {}
+
 const Screen& UiSystem::ViewScreen() const {
   static const Screen kReference;
   const Screen* screen = scene_.System<Screen>();

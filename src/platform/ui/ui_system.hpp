@@ -7,6 +7,7 @@
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/math.hpp"
+#include "platform/scene/system_registration.hpp"
 
 namespace rw {
 
@@ -25,11 +26,13 @@ struct UiHit {
 
 // The interface's event system: hit tests on the canvas and the world's sprite buttons,
 // and the one pointer (the first finger, or the mouse) that presses, drags and clicks.
-// Input calls the Pointer functions with view pixels (origin top left, y down); register
-// it with scene.SetSystem<UiSystem>(&ui) so that components and input find it.
+// Input calls the Pointer functions with view pixels (origin top left, y down). It registers
+// itself with the scene while it lives, so that components and input find it.
 class UiSystem {
  public:
-  explicit UiSystem(Scene& scene) : scene_(scene) {}
+  explicit UiSystem(Scene& scene);
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
 
   // Press: the topmost interface element under the point takes it (a button, or a slider,
   // which starts dragging); with no element there, the topmost sprite button in the world.
@@ -72,6 +75,7 @@ class UiSystem {
   void ResetPress();
 
   Scene& scene_;
+  SystemRegistration registration_;
   mutable std::vector<Found> found_;  // RaycastAll's working list
   ComponentRefBase pressed_;          // the Button, Slider or SpriteButton being pressed
   bool pressedSprite_ = false;

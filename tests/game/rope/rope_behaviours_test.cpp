@@ -214,11 +214,6 @@ struct TapCase : rw::test::NamedCase {
 class InterfaceOverTheStage : public RopeBehaviours, public ::testing::WithParamInterface<TapCase> {
  protected:
   UiSystem ui{stage.scene};
-  void SetUp() override {
-    RopeBehaviours::SetUp();
-    stage.scene.SetSystem(&ui);
-  }
-  void TearDown() override { stage.scene.SetSystem<UiSystem>(nullptr); }
 };
 
 TEST_P(InterfaceOverTheStage, OnlyATappableElementTakesTheTouchFromTheHand) {

@@ -203,11 +203,6 @@ TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
 struct AdOverStage : StagePlay {
   UiSystem ui{stage.scene};
   WindowAdPresenter ads{stage.scene, std::string(game::kTapableTag)};
-  void SetUp() override {
-    StagePlay::SetUp();
-    stage.scene.SetSystem(&ui);
-  }
-  void TearDown() override { stage.scene.SetSystem<UiSystem>(nullptr); }
 };
 
 TEST_F(AdOverStage, TheHandStaysPutUntilTheAdIsClosed) {

@@ -273,5 +273,28 @@ TEST(SceneTemplates, CopyPointsInternalReferencesIntoTheCopy) {
   EXPECT_EQ(scene.Roots().size(), 2u);  // Outside and the second copy; templates are not live
 }
 
+struct Clock {};
+
+TEST(SceneSystems, ARegistrationHoldsTheEntryWhileItLives) {
+  Scene scene;
+  Clock first, second;
+  {
+    SystemRegistration a = scene.Register(first);
+    EXPECT_EQ(scene.System<Clock>(), &first);
+    SystemRegistration moved = std::move(a);
+    a.Reset();  // the moved-from one holds nothing
+    EXPECT_EQ(scene.System<Clock>(), &first);
+  }
+  EXPECT_EQ(scene.System<Clock>(), nullptr);
+
+  // A system registered since keeps its entry when the earlier registration ends.
+  SystemRegistration a = scene.Register(first);
+  SystemRegistration b = scene.Register(second);
+  a.Reset();
+  EXPECT_EQ(scene.System<Clock>(), &second);
+  b = SystemRegistration();
+  EXPECT_EQ(scene.System<Clock>(), nullptr);
+}
+
 }  // namespace
 }  // namespace rw

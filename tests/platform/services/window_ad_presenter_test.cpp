@@ -34,10 +34,7 @@ struct AdScreen {
   WindowAdPresenter presenter{scene, std::string(kBlockingTag)};
   std::vector<std::string> seen;
 
-  AdScreen() {
-    scene.SetSystem(&screen);
-    scene.SetSystem(&ui);
-  }
+  AdScreen() { scene.SetSystem(&screen); }
 
   FullscreenAdEvents Events() {
     return {[this] { seen.push_back("countdown"); }, [this] { seen.push_back("clicked"); },

@@ -23,7 +23,6 @@ struct UiFixture {
 
   UiFixture() {
     scene.SetSystem(&screen);
-    scene.SetSystem(&ui);
     canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
   }

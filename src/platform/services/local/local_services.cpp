@@ -22,7 +22,7 @@ LocalServices::LocalServices(Scene& scene, const LocalServiceSettings& settings,
   clock_.Set(scene.Time());
   hub_ = Services{ads_.get(),         remoteConfig_.get(), events_.get(),
                   progression_.get(), attribution_.get(),  settings.platform};
-  scene_.SetSystem<Services>(&hub_);
+  registration_ = scene_.Register(hub_);
   SetLockstep(true);
 }
 
@@ -34,7 +34,7 @@ void LocalServices::SetLockstep(bool lockstep) {
 
 LocalServices::~LocalServices() {
   // Components that outlive us see no services and leave them alone.
-  if (scene_.System<Services>() == &hub_) scene_.SetSystem<Services>(nullptr);
+  registration_.Reset();
   // The threads stop first: no handler may run into a service being torn down.
   callbackThread_.reset();
   workerThread_.reset();

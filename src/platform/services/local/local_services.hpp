@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/frame/frame_loop.hpp"
+#include "platform/scene/system_registration.hpp"
 #include "platform/services/ad_presenter.hpp"
 #include "platform/services/local/event_log.hpp"
 #include "platform/services/local/local_ad_mediation.hpp"
@@ -65,6 +66,7 @@ class LocalServices : public FrameSystem {
   std::unique_ptr<LocalProgressionAnalytics> progression_;
   std::unique_ptr<LocalAttribution> attribution_;
   Services hub_;
+  SystemRegistration registration_;
 };
 
 }  // namespace rw
