@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "game/services/sdk_manager.hpp"
-#include "platform/host/app_lifecycle.hpp"
 #include "platform/frame/frame_loop.hpp"
+#include "platform/host/app_lifecycle.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/local/local_services.hpp"
-#include "support/temp_dir.hpp"
 #include "platform/tasks/task.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rw::test {
 

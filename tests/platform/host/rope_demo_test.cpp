@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/demo/demo_rope.hpp"
 #include "platform/host/demo/demo_touch_tint.hpp"
-#include "platform/frame/frame_loop.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"

@@ -39,7 +39,8 @@ TEST(ParseJson, RefusesWhatNoReaderShouldSeeWithAReason) {
            }() +
            "'"},
       {"syntax", "{\n  \"a\": tru\n}",
-       "syntax error at line 2, column 11: syntax error while parsing value - invalid literal; last "
+       "syntax error at line 2, column 11: syntax error while parsing value - invalid literal; "
+       "last "
        "read: '\"a\": tru<U+000A>'"},
   };
   for (const Refused& c : cases) {
