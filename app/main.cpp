@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_registry.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/play_recorder.hpp"
 #include "game/flow/stage_check.hpp"
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
+    if (rw::IsDemoScene(scenePath, assets)) rw::RegisterDemoComponents(registry);
     rw::SceneLoader loader(scene, registry);
     if (!loader.LoadFile(scenePath).Ok()) return 1;
     if (!ApplyGameOptions(cl, scene, loader)) return 1;

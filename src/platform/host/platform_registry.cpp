@@ -1,6 +1,5 @@
 #include "platform/host/platform_registry.hpp"
 
-#include "platform/host/demo/demo_registry.hpp"
 #include "platform/physics/physics_registry.hpp"
 #include "platform/render/render_registry.hpp"
 #include "platform/ui/ui_registry.hpp"
@@ -12,7 +11,6 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterPhysicsComponents(registry);
-  RegisterDemoComponents(registry);
 }
 
 }  // namespace rw

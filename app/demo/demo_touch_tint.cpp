@@ -1,4 +1,4 @@
-#include "platform/host/demo/demo_touch_tint.hpp"
+#include "demo/demo_touch_tint.hpp"
 
 #include "platform/log/log.hpp"
 #include "platform/render/sprite_renderer.hpp"

@@ -1,4 +1,4 @@
-#include "platform/host/demo/demo_rope.hpp"
+#include "demo/demo_rope.hpp"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/host/demo/demo_ads.hpp"
+#include "demo/demo_ads.hpp"
 
 #include <string>
 

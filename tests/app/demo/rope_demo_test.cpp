@@ -7,9 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "demo/demo_registry.hpp"
+#include "demo/demo_rope.hpp"
+#include "demo/demo_touch_tint.hpp"
 #include "platform/frame/frame_loop.hpp"
-#include "platform/host/demo/demo_rope.hpp"
-#include "platform/host/demo/demo_touch_tint.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
@@ -46,6 +47,7 @@ class DemoRopeScene : public ::testing::Test {
  protected:
   DemoRopeScene() {
     RegisterPlatformComponents(registry);
+    RegisterDemoComponents(registry);
     loop.AddSystem(input);
     loop.AddSystem(physics);
     scene.SetSystem<InputSystem>(&input);
