@@ -173,7 +173,6 @@ struct StageSession::World {
   std::unique_ptr<LocalServices> services;
   // Last, so the scene forgets the systems before any of them goes.
   std::vector<SystemRegistration> systems;
-  long frames = 0;
 };
 
 StageSession::StageSession(const ComponentRegistry& registry, const Options& options)

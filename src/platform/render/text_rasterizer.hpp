@@ -57,7 +57,20 @@ class TextRasterizer {
     BitmapPtr bitmap;
     uint64_t lastUsed = 0;
   };
-  std::map<std::tuple<std::string, int, int>, Entry, std::less<>> cache_;
+  // Compares a key with a (string_view, int, int) lookup as views: clang 14's tuple has no
+  // ordering across element types, which std::less<> would need.
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return View(a) < View(b);
+    }
+    template <class T>
+    static std::tuple<std::string_view, int, int> View(const T& key) {
+      return {std::get<0>(key), std::get<1>(key), std::get<2>(key)};
+    }
+  };
+  std::map<std::tuple<std::string, int, int>, Entry, KeyLess> cache_;
   uint64_t frame_ = 0;
 };
 
