@@ -12,8 +12,10 @@ jobs="${WEB_JOBS:-4}"
 . "$here/scripts/web/env.sh"
 mkdir -p "$prefix" "$deps/work"
 
-# Every object of the game's link shares these code-generation flags.
-export CFLAGS="-O2" CXXFLAGS="-O2"
+# The libraries build with CMake's Release flags. No CFLAGS of our own: they would reach every
+# configure check too, and each check then links with the optimiser, which is most of the
+# time SDL's configure step takes.
+unset CFLAGS CXXFLAGS
 
 source_dir() { find "$deps/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n 1; }
 
@@ -75,6 +77,18 @@ build_one() {
   esac
 }
 
+# A finished set is also kept outside the tree (a fresh clone, as CI makes, finds it there),
+# keyed by the recipes and versions; ROPEWRAP_WEB_DEPS_CACHE=off builds from nothing.
+cache_root="${ROPEWRAP_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ropewrap/web-deps}"
+key="$(cat "$here/scripts/web/versions.sh" "$here/scripts/web/build-deps.sh" |
+  sha256sum | cut -c1-16)-$(dpkg-query -W -f='${Version}' emscripten nlohmann-json3-dev | tr -d ' ')"
+cached="$cache_root/$key"
+if [ "$cache_root" != off ] && [ -f "$cached/.complete" ] && [ ! -f "$prefix/.complete-$key" ]; then
+  echo "web deps: taking the libraries built before from $cached"
+  rm -rf "$prefix"
+  cp -a "$cached/prefix" "$prefix"
+fi
+
 # In link order of dependence: FreeType before SDL2_ttf, SDL2 before its add-ons.
 for name in freetype libsdl2 libsdl2-ttf libsdl2-image box2d sqlite3 nlohmann-json3; do
   if [ "$name" = nlohmann-json3 ]; then
@@ -91,3 +105,10 @@ for name in freetype libsdl2 libsdl2-ttf libsdl2-image box2d sqlite3 nlohmann-js
   touch "$stamp"
   echo "web deps: $name built in $((SECONDS - start)) s"
 done
+touch "$prefix/.complete-$key"
+if [ "$cache_root" != off ] && [ ! -f "$cached/.complete" ]; then
+  mkdir -p "$cached"
+  rm -rf "$cached/prefix"
+  cp -a "$prefix" "$cached/prefix" && touch "$cached/.complete" ||
+    echo "web deps: could not keep a copy in $cached (nothing lost; the next clone builds again)"
+fi
