@@ -3,7 +3,7 @@
 #include "fuzz_support.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
-#include "platform/host/frame_loop.hpp"
+#include "platform/frame/frame_loop.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/physics_world.hpp"

@@ -1,5 +1,7 @@
 #include "platform/render/sdl_renderer.hpp"
 
+#include <SDL.h>
+
 #include <cstddef>
 
 #include "platform/render/geometry.hpp"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/render/render_backend.hpp"
+
+struct SDL_Texture;  // declared only: SDL stays inside the render module
 
 namespace rw {
 

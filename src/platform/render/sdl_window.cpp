@@ -1,10 +1,53 @@
 #include "platform/render/sdl_window.hpp"
 
+#include <SDL.h>
+
 #include <cmath>
+#include <optional>
 
 #include "platform/log/log.hpp"
 
 namespace rw {
+namespace {
+
+std::optional<SdlWindow::Notice> NoticeFrom(const SDL_Event& e) {
+  using Notice = SdlWindow::Notice;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) return Notice::DebugOverlayKey;
+      return std::nullopt;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      return Notice::Background;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return Notice::Foreground;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          return Notice::Background;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          return Notice::Foreground;
+        default:
+          return std::nullopt;
+      }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+double SdlWindow::Seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlWindow::Wait(double seconds) {
+  if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+}
 
 SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(screen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -100,6 +143,8 @@ bool SdlWindow::PumpEvents() {
       UpdateView();
     MapToView(event);
     for (const auto& listener : listeners_) listener(event);
+    if (const std::optional<Notice> notice = NoticeFrom(event))
+      for (const auto& listener : noticeListeners_) listener(*notice);
   }
   return !closeRequested_;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/render/screen.hpp"
+
+// Declared only: SDL itself stays inside the render and input modules.
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace rw {
 
@@ -43,6 +46,19 @@ class SdlWindow {
   using EventListener = std::function<void(const SDL_Event&)>;
   void AddEventListener(EventListener listener) { listeners_.push_back(std::move(listener)); }
 
+  // What the window's notices mean to the app, after the event listeners have seen them:
+  // hidden behind another window or minimised is the background, as a phone's home button
+  // is; F3 asks for the debug overlay.
+  enum class Notice { Background, Foreground, DebugOverlayKey };
+  using NoticeListener = std::function<void(Notice)>;
+  void AddNoticeListener(NoticeListener listener) {
+    noticeListeners_.push_back(std::move(listener));
+  }
+
+  // The high-resolution clock in seconds from an arbitrary start, and a wait on it.
+  static double Seconds();
+  static void Wait(double seconds);
+
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   bool HasVsync() const { return vsync_; }
@@ -62,6 +78,7 @@ class SdlWindow {
   std::string error_;
   Screen::Rect viewRect_;
   std::vector<EventListener> listeners_;
+  std::vector<NoticeListener> noticeListeners_;
 };
 
 }  // namespace rw
