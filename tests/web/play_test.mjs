@@ -141,10 +141,10 @@ class Finger {
   }
 }
 
-// The title shows its start button before its sequence listens to it, and the snapshot cannot
-// tell the two apart: a tap in the first moments is dropped, as it would be for a player.
+// The title fades in over its start button; the curtain takes taps until it is gone.
 async function titleListening(page) {
-  await nextFrames(page, 120);
+  await waitForState(page, 'the title without its curtain', (st) => st.GameStatus === 'Title' &&
+    st.fadeAlpha === 0);
 }
 
 async function tapButton(page, finger, name) {

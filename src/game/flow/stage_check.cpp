@@ -36,26 +36,6 @@ const nlohmann::json* FindStageArray(const nlohmann::json& node) {
   return nullptr;
 }
 
-std::string StatusName(GameStatus status) {
-  switch (status) {
-    case GameStatus::None:
-      return "None";
-    case GameStatus::Title:
-      return "Title";
-    case GameStatus::StageSelect:
-      return "StageSelect";
-    case GameStatus::WaitInGame:
-      return "WaitInGame";
-    case GameStatus::PlayInGame:
-      return "PlayInGame";
-    case GameStatus::ResultSuccess:
-      return "ResultSuccess";
-    case GameStatus::ResultFail:
-      return "ResultFail";
-  }
-  return "?";
-}
-
 std::string Seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s", s);
@@ -146,8 +126,9 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
   if (!played.RunUntilPlaying(kStartSeconds))
     return fail("play never began within " + Seconds(kStartSeconds));
   const StageSession::PlayResult result = played.Play(std::move(*solution), kAfterScriptSeconds);
-  const std::string solved = StatusName(result.status) + " in " + std::to_string(result.frames) +
-                             " frames (" + Seconds(result.seconds) + ")";
+  const std::string solved = std::string(GameStatusName(result.status)) + " in " +
+                             std::to_string(result.frames) + " frames (" + Seconds(result.seconds) +
+                             ")";
   if (!result.scriptError.empty()) return fail("solution stopped: " + result.scriptError);
   if (result.status != GameStatus::ResultSuccess)
     return fail("the solution does not clear it: " + solved);
@@ -164,7 +145,7 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
         dragged.Play(StraightDrag(*hand, *goal), kAfterScriptSeconds);
     if (drag.status == GameStatus::ResultSuccess)
       return fail("a straight drag from the hand to the goal clears it (" + solved + ")");
-    straight = "straight drag " + StatusName(drag.status);
+    straight = "straight drag " + std::string(GameStatusName(drag.status));
   }
   check.passed = true;
   check.line = name + "ok " + solved + "; " + straight;

@@ -8,6 +8,7 @@
 #include "game/flow/ui_control_manager.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/rope/line_rendering_manager.hpp"
+#include "game/rope/system_input_controller.hpp"
 #include "game/ui/fade_ui_controller.hpp"
 #include "game/ui/fade_ui_view.hpp"
 #include "game/ui/fail_ui_controller.hpp"
@@ -56,6 +57,15 @@ nlohmann::json SpriteRect(const SpriteRenderer& sprite, const Camera& camera, fl
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
   return Rect(lo, hi - lo);
+}
+
+// Where the view sits in the window, in window points; the whole window when there is none.
+nlohmann::json ViewInWindow(const Scene& scene) {
+  const Screen fallback;
+  const Screen* screen = scene.System<Screen>();
+  if (!screen) screen = &fallback;
+  const Vec2 origin = screen->ViewToWindow({0, 0});
+  return Rect(origin, screen->ViewToWindow(screen->Size()) - origin);
 }
 
 nlohmann::json Buttons(const Scene& scene) {
@@ -133,6 +143,8 @@ nlohmann::json StateSnapshot(const Scene& scene) {
     if (const FadeUIView* view = fade->_fadeUIView.Get(); view && Shown(fade->_fadeUIView))
       if (const Image* image = view->_fadeImage.Get()) fadeAlpha = image->GetColor().a;
   state["fadeAlpha"] = fadeAlpha;
+  const SystemInputController* input = game ? game->_systemInputController.Get() : nullptr;
+  state["touchInput"] = input && input->IsActiveUpdate();
 
   nlohmann::json rope = nlohmann::json::array();
   nlohmann::json hand = nullptr;
@@ -149,6 +161,9 @@ nlohmann::json StateSnapshot(const Scene& scene) {
   state["hand"] = hand;
   const Camera* camera = stage ? stage->_mainCamera.Get() : nullptr;
   state["cameraSize"] = camera ? camera->OrthographicSize() : 0.0f;
+  const Vec3 cameraAt = camera ? camera->Object().Position() : Vec3{};
+  state["cameraPosition"] = nlohmann::json::array({cameraAt.x, cameraAt.y});
+  state["viewInWindow"] = ViewInWindow(scene);
   state["buttons"] = Buttons(scene);
   return state;
 }

@@ -17,8 +17,10 @@ namespace rw::game {
 // the end-to-end tests, the web page) read by these keys:
 //   GameStatus, record {stageNo, playedStageNo, bestScore, intCnt, rwdCnt, Vibration, Sound},
 //   template (1-based number, "test" or null), nowStageLv, hudLevel, screens {title, stageList,
-//   hud, debugPanel, successPanel, failPanel}, fadeAlpha, rope [point names], hand [x, y],
-//   cameraSize, buttons [{name, enabled, rect [x, y, w, h] in 540x960 view pixels}].
+//   hud, debugPanel, successPanel, failPanel}, fadeAlpha, touchInput (the hand takes touches),
+//   rope [point names], hand [x, y],
+//   cameraSize, cameraPosition [x, y], viewInWindow [x, y, w, h] (the letterboxed view in
+//   window points), buttons [{name, enabled, rect [x, y, w, h] in 540x960 view pixels}].
 nlohmann::json StateSnapshot(const Scene& scene);
 std::string StateSnapshotJson(const Scene& scene);
 
