@@ -15,6 +15,7 @@
 #include "game/flow/stage_reloader.hpp"
 #include "game/flow/stage_render.hpp"
 #include "game/flow/state_snapshot.hpp"
+#include "game/game_host.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
 #include "game/scene_conventions.hpp"
@@ -145,14 +146,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  rw::ComponentRegistry registry;
-  rw::RegisterPlatformComponents(registry);
-  rw::game::RegisterGameComponents(registry);
   // Stage authoring tools run their own headless games and end the run.
   const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
-  if (cl.checkStages)
-    return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level);
-  if (!cl.renderStage.empty()) {
+  if (cl.checkStages || !cl.renderStage.empty()) {
+    rw::ComponentRegistry registry;
+    rw::RegisterPlatformComponents(registry);
+    rw::game::RegisterGameComponents(registry);
+    if (cl.checkStages)
+      return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level);
     const std::string failed =
         rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
     if (!failed.empty()) rw::log::Error("render-stage: " + failed);
@@ -160,13 +161,15 @@ int main(int argc, char** argv) {
   }
   // Declared before the scene so it outlives it and writes what is pending at quit.
   rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
-  rw::Scene scene;
-  rw::game::DefineGameLayers(scene);
-  rw::FrameLoop loop(scene);
+  rw::game::GameHost game;
+  rw::ComponentRegistry& registry = game.registry;
+  rw::Scene& scene = game.scene;
+  rw::FrameLoop& loop = game.loop;
+  rw::InputSystem& input = game.input;
+  rw::UiSystem& ui = game.ui;
 
   // The view, the window and the renderer come first: the scene's components look them up.
-  rw::Screen screen;
-  scene.SetSystem(&screen);
+  rw::Screen& screen = game.screen;
   std::unique_ptr<rw::SdlWindow> window;
   std::unique_ptr<rw::RenderBackend> backend;
   const bool drawsFrames = !cl.headless || !cl.screenshot.empty() || !cl.script.empty();
@@ -187,18 +190,14 @@ int main(int argc, char** argv) {
   rw::RenderSystem render(scene, *backend, &images, &text);
   // Headless frames are drawn only when a screenshot (or another reader) asks for them.
   render.SetDrawOnDemand(cl.headless);
-  scene.SetSystem(&render);
+  game.Register(render);
   if (!cl.screenshot.empty() && cl.atFrame)
     render.ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
   else if (!cl.screenshot.empty())
     rw::log::Error(
         "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
         "command saves pictures of a scripted run");
-  rw::UiSystem ui(scene);
-
-  rw::InputSystem input;
   input.SetScreenSize(screen.Size());  // headless runs too: touches are clamped to the view
-  scene.SetSystem<rw::InputSystem>(&input);
   if (window) {
     window->AddEventListener([&](const SDL_Event& event) {
       input.SetScreenSize(screen.Size());
@@ -226,20 +225,13 @@ int main(int argc, char** argv) {
       render.RequestScreenshot(path);
       return true;
     });
-    loop.AddSystem(*scriptRunner);
+    loop.AddSystemBefore(*scriptRunner, input);
   }
-  loop.AddSystem(input);
-  rw::UiPointerBridge uiPointer(input, ui);
-  loop.AddSystem(uiPointer);
-  rw::PhysicsWorld physics(scene);
-  loop.AddSystem(physics);
-  rw::PhysicsDebugSource physicsShapes(physics);
-  scene.SetSystem<rw::DebugShapeSource>(&physicsShapes);
-  scene.SetSystem<rw::PreferenceStore>(&store);
+  rw::PhysicsDebugSource physicsShapes(game.physics);
+  game.Register<rw::DebugShapeSource>(physicsShapes);
+  game.Register(store);
 
   // The outside services, before the scene so that its components find them.
-  rw::AppLifecycle lifecycle;
-  scene.SetSystem<rw::AppLifecycle>(&lifecycle);
   // Runs that draw show the ads as placeholders in the scene; the player (or the script's
   // "tap AdClose") closes them, and a run with nobody to tap closes each when its countdown
   // ends. Runs that draw nothing use the services' headless presenter, which does the same.

@@ -23,7 +23,6 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_transform.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "support/stage_harness.hpp"
 
 namespace rw::bench {
@@ -161,7 +160,6 @@ class WrappedRope {
  private:
   QuietLog quiet_;
   rw::test::StageHarness stage_;
-  rw::UiSystem ui_{stage_.scene};
   int pins_;
   Vec2 along_;
   Vec2 finger_;

@@ -15,15 +15,12 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
 #include "game/flow/state_snapshot.hpp"
+#include "game/game_host.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
-#include "game/registry.hpp"
-#include "game/scene_conventions.hpp"
 #include "game/services/services_fixture.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
-#include "platform/host/platform_registry.hpp"
-#include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -48,22 +45,7 @@ class GameFixture {
   // `prepare` runs after the scene has loaded and before its first frame.
   explicit GameFixture(const LocalServiceSettings& settings = InstantServices(),
                        const std::function<void(GameFixture&)>& prepare = {}) {
-    RegisterPlatformComponents(registry);
-    game::RegisterGameComponents(registry);
-    store = std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
-    scene = std::make_unique<Scene>();
-    game::DefineGameLayers(*scene);
-    loop = std::make_unique<FrameLoop>(*scene);
-    ui = std::make_unique<UiSystem>(*scene);
-    physics = std::make_unique<PhysicsWorld>(*scene);
-    bridge = std::make_unique<UiPointerBridge>(input, *ui);
-    systems_.push_back(scene->Register(screen));
-    systems_.push_back(scene->Register(input));
-    systems_.push_back(scene->Register(*store));
-    systems_.push_back(scene->Register(lifecycle));
-    loop->AddSystem(input);
-    loop->AddSystem(*bridge);
-    loop->AddSystem(*physics);
+    host.Register(*store);
     services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl");
     loop->AddSystem(*services);
     vibrator = std::make_shared<RecordingVibratorBridge>(26);
@@ -79,15 +61,9 @@ class GameFixture {
     if (prepare) prepare(*this);
   }
   ~GameFixture() {
-    for (const ObjectRef& root : scene->Roots()) scene->Destroy(root);
-    // Systems leave the scene on their way out, so they go first, the scene last.
+    host.DestroyScene();
+    // Systems leave the scene on their way out, so they go first, the host last.
     services.reset();
-    systems_.clear();
-    bridge.reset();
-    physics.reset();
-    ui.reset();
-    loop.reset();
-    scene.reset();
     game::VibrationMng::SetBridge(nullptr);
   }
 
@@ -157,24 +133,23 @@ class GameFixture {
 
   log::Capture capture;
   TempDir dir;
-  ComponentRegistry registry;
-  std::unique_ptr<PreferenceStore> store;
-  std::unique_ptr<Scene> scene;
-  std::unique_ptr<FrameLoop> loop;
-  Screen screen;
-  InputSystem input;
-  AppLifecycle lifecycle;
-  std::unique_ptr<UiSystem> ui;
-  std::unique_ptr<PhysicsWorld> physics;
-  std::unique_ptr<UiPointerBridge> bridge;
+  std::unique_ptr<PreferenceStore> store =
+      std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
+  game::GameHost host;
+  // The host's parts by their usual names (pointers where the tests take them as such).
+  ComponentRegistry& registry = host.registry;
+  Scene* const scene = &host.scene;
+  FrameLoop* const loop = &host.loop;
+  Screen& screen = host.screen;
+  InputSystem& input = host.input;
+  AppLifecycle& lifecycle = host.lifecycle;
+  UiSystem* const ui = &host.ui;
+  PhysicsWorld* const physics = &host.physics;
   std::unique_ptr<LocalServices> services;
   std::shared_ptr<RecordingVibratorBridge> vibrator;
   std::string error;
   Ref<game::GameManager> game;
   Ref<game::ScoreManager> score;
-
- private:
-  std::vector<SystemRegistration> systems_;
 };
 
 }  // namespace rw::test

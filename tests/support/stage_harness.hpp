@@ -8,17 +8,15 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
+#include "game/game_host.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
-#include "game/registry.hpp"
 #include "game/rope/hand_mark2.hpp"
 #include "game/rope/line_collision.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
-#include "game/scene_conventions.hpp"
 #include "platform/frame/frame_loop.hpp"
-#include "platform/host/platform_registry.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
@@ -39,13 +37,6 @@ class StageHarness {
 
   explicit StageHarness(const std::string& stageFile = ROPEWRAP_SOURCE_DIR
                         "/assets/stages/test_stage.json") {
-    RegisterPlatformComponents(registry);
-    game::RegisterGameComponents(registry);
-    game::DefineGameLayers(scene);
-    systems_.push_back(scene.Register(screen));
-    systems_.push_back(scene.Register(input));
-    loop.AddSystem(input);
-    loop.AddSystem(physics);
     vibrator = std::make_shared<RecordingVibratorBridge>(26);
     game::VibrationMng::SetBridge(vibrator);
 
@@ -77,7 +68,10 @@ class StageHarness {
     controller->SetActiveUpdate(true);
     Step();
   }
-  ~StageHarness() { game::VibrationMng::SetBridge(nullptr); }
+  ~StageHarness() {
+    host.DestroyScene();
+    game::VibrationMng::SetBridge(nullptr);
+  }
 
   bool Ok() const { return error.empty(); }
   void Step(int frames = 1) {
@@ -105,12 +99,14 @@ class StageHarness {
   Vec2 HandPosition() const { return hand->Position().XY(); }
   game::GameStatus Status() const { return gameManager->GetGameStatus(); }
 
-  ComponentRegistry registry;
-  Scene scene;
-  FrameLoop loop{scene};
-  Screen screen;
-  InputSystem input;
-  PhysicsWorld physics{scene};
+  // The stage is played by the hand alone: the pointer does not reach the interface.
+  game::GameHost host{{.pointerToInterface = false}};
+  ComponentRegistry& registry = host.registry;
+  Scene& scene = host.scene;
+  FrameLoop& loop = host.loop;
+  Screen& screen = host.screen;
+  InputSystem& input = host.input;
+  PhysicsWorld& physics = host.physics;
   std::shared_ptr<RecordingVibratorBridge> vibrator;
   std::string error;
 
@@ -128,7 +124,6 @@ class StageHarness {
 
  private:
   Vec2 finger_;
-  std::vector<SystemRegistration> systems_;
 };
 
 }  // namespace rw::test

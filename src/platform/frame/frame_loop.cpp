@@ -6,6 +6,10 @@
 
 namespace rw {
 
+void FrameLoop::AddSystemBefore(FrameSystem& system, FrameSystem& next) {
+  systems_.insert(std::find(systems_.begin(), systems_.end(), &next), &system);
+}
+
 void FrameLoop::RemoveSystem(FrameSystem& system) {
   std::erase(systems_, &system);
 }

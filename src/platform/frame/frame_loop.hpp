@@ -30,6 +30,8 @@ class FrameLoop {
   explicit FrameLoop(Scene& scene) : scene_(scene) {}
   // Systems run in the order they were added; the loop does not own them.
   void AddSystem(FrameSystem& system) { systems_.push_back(&system); }
+  // Puts `system` right before `next` (at the end when `next` is not in the loop).
+  void AddSystemBefore(FrameSystem& system, FrameSystem& next);
   void RemoveSystem(FrameSystem& system);
 
   void Step(float deltaTime);

@@ -211,10 +211,9 @@ struct TapCase : rw::test::NamedCase {
   bool handMoves;
 };
 
-class InterfaceOverTheStage : public RopeBehaviours, public ::testing::WithParamInterface<TapCase> {
- protected:
-  UiSystem ui{stage.scene};
-};
+// The stage's host has the interface system the hit test asks.
+class InterfaceOverTheStage : public RopeBehaviours,
+                              public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(InterfaceOverTheStage, OnlyATappableElementTakesTheTouchFromTheHand) {
   ObjectRef canvas = stage.scene.CreateObject("Canvas");

@@ -201,7 +201,6 @@ TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
 
 // A full-screen ad over the stage: the finger's drags go to the ad, not to the hand.
 struct AdOverStage : StagePlay {
-  UiSystem ui{stage.scene};
   WindowAdPresenter ads{stage.scene, std::string(game::kTapableTag)};
 };
 
