@@ -284,9 +284,9 @@ class Player:
         if pause > 0:
             time.sleep(pause)
 
-    def play_script(self, lines, shot_at=None):
+    def play_script(self, lines, shot_at=None, release=True):
         """Plays input-script moves with the mouse; shot_at names a picture taken after that
-        many moves (mid-drag)."""
+        many moves (mid-drag). A press still held at the end is released unless told not."""
         held = None
         moves = 0
         for raw in lines:
@@ -329,7 +329,7 @@ class Player:
                 continue
             else:
                 raise StepFailed(f"unknown script command {command!r}")
-        if held is not None:
+        if held is not None and release:
             self.display.button(False)
 
     def play_solution(self, level, shot_at=None):
@@ -350,10 +350,9 @@ class Player:
         target = fail_object_position(self.stages[state["template"] - 1])
         hand = state["hand"]
         self.step = f"stage {level} onto the fail object"
-        # Stop just short of its centre: the hand has to touch it, not pass it.
-        self.play_script([f"down {hand[0]} {hand[1]}",
-                          f"drag {target[0]} {target[1]} 1.0"])
-        self.display.button(True)
+        # Held there: the stage fails once the touch has lasted long enough.
+        self.play_script([f"down {hand[0]} {hand[1]}", f"drag {target[0]} {target[1]} 1.0"],
+                         release=False)
         self.wait(f"stage {level} failed", 15, lambda s: s["GameStatus"] == "ResultFail")
         self.display.button(False)
         return self.wait(f"stage {level} fail panel", 15,
@@ -362,7 +361,8 @@ class Player:
 
 
 def fail_object_position(stage_file):
-    """World position of the first object tagged "Fail" in a stage file."""
+    """World position of the first object tagged "Fail" in a stage file (its parents'
+    offsets added, their rotation and scale not: enough for an object to aim the hand at)."""
     with open(stage_file) as f:
         stage = json.load(f)
 
