@@ -640,10 +640,12 @@ void PhysicsWorld::DeliverSide(int kind, bool sensor, uint32_t own, uint32_t oth
       {&Component::OnContactEnd, &Component::OnContactBegin, &Component::OnContactStay},
       {&Component::OnSensorEnd, &Component::OnSensorBegin, &Component::OnSensorStay}};
   const Hook hook = kHooks[sensor ? 1 : 0][kind];
+  // Bits in the order of the hook table above.
+  const auto bit = static_cast<uint8_t>(1u << ((sensor ? 3 : 0) + kind));
   // Index loop: a handler may add components to the object.
   for (size_t i = 0; i < object->Components().size(); ++i) {
     Component* c = object->Components()[i].get();
-    if (!c->IsActiveAndEnabled()) continue;
+    if (!(c->ContactHooks() & bit) || !c->IsActiveAndEnabled()) continue;
     if (const SceneObject* o = otherObject.Get()) {
       info.otherName = o->Name();
       info.otherTag = o->Tag();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/scene/fields.hpp"
@@ -23,6 +25,17 @@ struct ContactInfo {
   Vec2 point;   // a contact point in world units (zero for sensors)
   Vec2 normal;  // from this object toward the other
 };
+
+// One bit per contact or sensor hook.
+enum ContactHook : uint8_t {
+  kContactEndHook = 1 << 0,
+  kContactBeginHook = 1 << 1,
+  kContactStayHook = 1 << 2,
+  kSensorEndHook = 1 << 3,
+  kSensorBeginHook = 1 << 4,
+  kSensorStayHook = 1 << 5,
+};
+inline constexpr uint8_t kAllContactHooks = 0x3f;
 
 // A game class attached to a scene object. The host calls its hooks; the object owns it.
 class Component {
@@ -63,6 +76,10 @@ class Component {
   virtual void OnSensorStay(const ContactInfo&) {}
   virtual void OnSensorEnd(const ContactInfo&) {}
 
+  // The contact and sensor hooks this kind of component overrides (ContactHook bits), so that
+  // the physics world calls only those. ComponentOf works it out once per type.
+  virtual uint8_t ContactHooks() const { return kAllContactHooks; }
+
   virtual std::string_view TypeName() const = 0;
   virtual void VisitFields(FieldVisitor&) {}
   // A copy of the authored state, detached from any object (template copies).
@@ -95,6 +112,18 @@ class ComponentOf : public Base {
   std::string_view TypeName() const override { return Derived::kTypeName; }
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  uint8_t ContactHooks() const override {
+    // A hook that no class below Component declares is still Component's own.
+    using Own = void (Component::*)(const ContactInfo&);
+    static constexpr uint8_t kHooks =
+        (std::is_same_v<decltype(&Derived::OnContactEnd), Own> ? 0 : kContactEndHook) |
+        (std::is_same_v<decltype(&Derived::OnContactBegin), Own> ? 0 : kContactBeginHook) |
+        (std::is_same_v<decltype(&Derived::OnContactStay), Own> ? 0 : kContactStayHook) |
+        (std::is_same_v<decltype(&Derived::OnSensorEnd), Own> ? 0 : kSensorEndHook) |
+        (std::is_same_v<decltype(&Derived::OnSensorBegin), Own> ? 0 : kSensorBeginHook) |
+        (std::is_same_v<decltype(&Derived::OnSensorStay), Own> ? 0 : kSensorStayHook);
+    return kHooks;
   }
 };
 

@@ -49,6 +49,27 @@ TEST_F(ContactTest, PlacedHandTouchesStaticWallOnBothSides) {
   EXPECT_EQ(CountOf(*handLog, "ContactStay"), 2);
 }
 
+// Hears only the beginning of solid contacts.
+class BeginCounter : public ComponentOf<BeginCounter> {
+ public:
+  static constexpr std::string_view kTypeName = "TestBeginCounter";
+  void OnContactBegin(const ContactInfo&) override { ++begins; }
+  int begins = 0;
+};
+
+TEST_F(ContactTest, EachKindDeclaresTheHooksItOverridesAndHearsThem) {
+  ObjectRef wall = Object("Wall", {0, 0}, "Placement");
+  auto& box = Box(wall, {1, 4});
+  auto& counter = wall->AddComponent<BeginCounter>();
+  EXPECT_EQ(box.ContactHooks(), 0);
+  EXPECT_EQ(counter.ContactHooks(), kContactBeginHook);
+  EXPECT_EQ(wall->AddComponent<Recorder>().ContactHooks(), kAllContactHooks);
+
+  Hand({0.9f, 0});
+  Steps(3);
+  EXPECT_EQ(counter.begins, 1);
+}
+
 TEST_F(ContactTest, OutlinesTouchWhenTheyOverlapOrMeet) {
   struct Case {
     float handX;
