@@ -1,4 +1,5 @@
 #include "game/flow/stage_session.hpp"
+#include "game/game_host.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -114,33 +115,24 @@ struct StageSession::World {
   explicit World(const Options& options)
       : scratch(MakeScratchDir()),
         store(scratch / PreferenceStore::kFileName),
-        loop(scene),
-        ui(scene),
-        physics(scene),
-        bridge(input, ui),
         mapper(scene),
         images(options.assets),
         text(TextRasterizer::DefaultFontPaths(options.assets)) {
-    systems.push_back(scene.Register(screen));
     if (options.drawsFrames || std::getenv("ROPEWRAP_CHECK_DRAWS"))
       backend = std::make_unique<SoftwareRenderer>();
     else
       backend = std::make_unique<NullRenderer>();
     render = std::make_unique<RenderSystem>(scene, *backend, &images, &text);
     render->SetDrawOnDemand(true);
-    systems.push_back(scene.Register(*render));
-    systems.push_back(scene.Register(input));
-    systems.push_back(scene.Register(store));
-    systems.push_back(scene.Register(lifecycle));
-    loop.AddSystem(slot);
-    loop.AddSystem(input);
-    loop.AddSystem(bridge);
-    loop.AddSystem(physics);
+    host.Register(*render);
+    host.Register(store);
+    // The script's slot plays before the input, as a script does in the game program.
+    loop.AddSystemBefore(slot, input);
     services = std::make_unique<LocalServices>(scene, InstantServices(), scratch / "events.jsonl");
     loop.AddSystem(*services);
   }
   ~World() {
-    for (const ObjectRef& root : scene.Roots()) scene.Destroy(root);
+    host.DestroyScene();
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
@@ -156,14 +148,11 @@ struct StageSession::World {
 
   fs::path scratch;
   PreferenceStore store;
-  Scene scene;
-  FrameLoop loop;
-  Screen screen;
-  InputSystem input;
-  AppLifecycle lifecycle;
-  UiSystem ui;
-  PhysicsWorld physics;
-  UiPointerBridge bridge;
+  GameHost host;
+  Scene& scene = host.scene;
+  FrameLoop& loop = host.loop;
+  InputSystem& input = host.input;
+  UiSystem& ui = host.ui;
   CameraScreenMapper mapper;
   ScriptSlot slot;
   ImageCache images;
@@ -171,8 +160,6 @@ struct StageSession::World {
   std::unique_ptr<RenderBackend> backend;
   std::unique_ptr<RenderSystem> render;
   std::unique_ptr<LocalServices> services;
-  // Last, so the scene forgets the systems before any of them goes.
-  std::vector<SystemRegistration> systems;
 };
 
 StageSession::StageSession(const ComponentRegistry& registry, const Options& options)

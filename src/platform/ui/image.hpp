@@ -6,6 +6,7 @@
 #include "platform/scene/component.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/ui/ui_graphic.hpp"
+#include "platform/ui/ui_targets.hpp"
 
 namespace rw {
 
@@ -27,6 +28,8 @@ class Image : public ComponentOf<Image>, public UiGraphic, public ColorTarget {
   void SetColor(ColorRgba color) override { _color = color; }
 
   const Component& AsComponent() const override { return *this; }
+  void OnEnable() override { JoinUiTargets(*this); }
+  void OnDisable() override { LeaveUiTargets(*this); }
   void Draw(DrawContext& context) const override;
 
  private:

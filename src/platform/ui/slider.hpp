@@ -6,6 +6,7 @@
 #include "platform/scene/component.hpp"
 #include "platform/ui/event_stream.hpp"
 #include "platform/ui/ui_graphic.hpp"
+#include "platform/ui/ui_targets.hpp"
 
 namespace rw {
 
@@ -52,6 +53,8 @@ class Slider : public ComponentOf<Slider>, public UiGraphic {
   float ValueAt(float viewX, const Screen& screen) const;
 
   const Component& AsComponent() const override { return *this; }
+  void OnEnable() override { JoinUiTargets(*this); }
+  void OnDisable() override { LeaveUiTargets(*this); }
   void Draw(DrawContext& context) const override;
 
  private:

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/ui/click_target.hpp"
+#include "platform/ui/ui_targets.hpp"
 
 namespace rw {
 
@@ -12,6 +13,9 @@ namespace rw {
 class SpriteButton : public ClickTarget<SpriteButton> {
  public:
   static constexpr std::string_view kTypeName = "SpriteButton";
+
+  void OnEnable() override { JoinUiTargets(*this); }
+  void OnDisable() override { LeaveUiTargets(*this); }
 };
 
 }  // namespace rw

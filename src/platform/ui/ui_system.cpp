@@ -18,7 +18,10 @@
 
 namespace rw {
 
-UiSystem::UiSystem(Scene& scene) : scene_(scene), registration_(scene.Register(*this)) {}
+UiSystem::UiSystem(Scene& scene)
+    : scene_(scene), registration_(scene.Register(*this)), targets_(scene) {
+  targetsRegistration_ = scene.Register(targets_);
+}
 
 const Screen& UiSystem::ViewScreen() const {
   static const Screen kReference;
@@ -34,25 +37,22 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
 
 void UiSystem::RaycastAll(Vec2 point, std::vector<UiHit>& hits) const {
   found_.clear();
-  uint32_t sequence = 0;
   const Screen& screen = ViewScreen();
-  ForEachActiveObject(scene_, [&](const SceneObject& o) {
-    for (const auto& c : o.Components()) {
-      const auto* graphic = dynamic_cast<const UiGraphic*>(c.get());
-      if (!graphic || !c->Enabled() || !graphic->RaycastTarget()) continue;
-      const auto rect = graphic->ScreenRect(screen);
-      if (rect && rect->Contains(point)) {
-        found_.push_back({&o, graphic->SortingOrder(), sequence});
-        break;  // one hit per object
-      }
-    }
-    ++sequence;
-  });
-  // Drawn last is on top: the highest canvas order, then the latest in scene order. The
-  // sequence numbers differ, so the order is total and an in-place sort is enough.
+  for (const UiTargets::Graphic& g : targets_.Graphics()) {
+    const Component* c = g.component.GetBase();
+    if (!c || !c->IsActiveAndEnabled() || !g.graphic->RaycastTarget()) continue;
+    const auto rect = g.graphic->ScreenRect(screen);
+    if (rect && rect->Contains(point)) found_.push_back({&c->Object(), g.graphic->SortingOrder()});
+  }
+  // Drawn last is on top: the highest canvas order, then the latest in scene order.
   std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
-    return a.order != b.order ? a.order > b.order : a.sequence > b.sequence;
+    return a.order != b.order ? a.order > b.order
+                              : UiTargets::SceneOrderBefore(*b.object, *a.object);
   });
+  // One hit per object; an object's graphics sort next to each other.
+  found_.erase(std::unique(found_.begin(), found_.end(),
+                           [](const Found& a, const Found& b) { return a.object == b.object; }),
+               found_.end());
   // Assigned in place, so the names and tags reuse the strings already there.
   hits.resize(found_.size());
   for (size_t i = 0; i < found_.size(); ++i) {
@@ -87,21 +87,25 @@ SpriteButton* UiSystem::SpriteButtonAt(Vec2 screen) const {
   SpriteButton* best = nullptr;
   int bestOrder = 0;
   float bestZ = 0;
-  ForEachActiveObject(scene_, [&](const SceneObject& o) {
-    auto* button = o.GetComponent<SpriteButton>();
+  for (const Ref<SpriteButton>& ref : targets_.SpriteButtons()) {
+    SpriteButton* button = ref.Get();
+    if (!button || !button->Clickable()) continue;
+    const SceneObject& o = button->Object();
     const auto* sprite = o.GetComponent<SpriteRenderer>();
-    if (!button || !sprite || !button->Clickable() || !sprite->Enabled() ||
+    if (o.GetComponent<SpriteButton>() != button || !sprite || !sprite->Enabled() ||
         !sprite->Contains(world))
-      return;
+      continue;
     // The sprite drawn last wins: higher order, then nearer (smaller z), then later.
     const int order = sprite->SortingOrder();
     const float z = o.Position().z;
-    if (!best || order > bestOrder || (order == bestOrder && z <= bestZ)) {
+    if (!best || order > bestOrder ||
+        (order == bestOrder &&
+         (z < bestZ || (z == bestZ && UiTargets::SceneOrderBefore(best->Object(), o))))) {
       best = button;
       bestOrder = order;
       bestZ = z;
     }
-  });
+  }
   return best;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/scene/component.hpp"
 #include "platform/scene/math.hpp"
 #include "platform/scene/system_registration.hpp"
+#include "platform/ui/ui_targets.hpp"
 
 namespace rw {
 
@@ -68,7 +69,6 @@ class UiSystem {
   struct Found {
     const SceneObject* object;
     int order;
-    uint32_t sequence;
   };
 
   void StartScrollCandidate(const SceneObject& top, Vec2 screen);
@@ -76,6 +76,8 @@ class UiSystem {
 
   Scene& scene_;
   SystemRegistration registration_;
+  UiTargets targets_;
+  SystemRegistration targetsRegistration_;
   mutable std::vector<Found> found_;  // RaycastAll's working list
   ComponentRefBase pressed_;          // the Button, Slider or SpriteButton being pressed
   bool pressedSprite_ = false;

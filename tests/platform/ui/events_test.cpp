@@ -60,6 +60,40 @@ TEST(HitTest, HigherCanvasOrderIsOnTop) {
   EXPECT_EQ(Names(f.ui.RaycastAll({10, 10})), (std::vector<std::string>{"curtain", "hud"}));
 }
 
+TEST(HitTest, FollowsElementsEnabledDisabledDestroyedAndReparented) {
+  using Order = std::vector<std::string>;
+  UiFixture f;
+  ObjectRef a = f.ImageElement("a", {0, 0}, {100, 100});
+  ObjectRef b = f.ImageElement("b", {0, 0}, {100, 100});
+  ObjectRef c = f.ImageElement("c", {0, 0}, {100, 100});
+  auto names = [&] { return Names(f.ui.RaycastAll({50, 50})); };
+  EXPECT_EQ(names(), (Order{"c", "b", "a"}));
+  b->GetComponent<Image>()->SetEnabled(false);
+  EXPECT_EQ(names(), (Order{"c", "a"}));
+  b->GetComponent<Image>()->SetEnabled(true);
+  a->SetActive(false);
+  EXPECT_EQ(names(), (Order{"c", "b"}));
+  a->SetActive(true);
+  EXPECT_EQ(names(), (Order{"c", "b", "a"}));
+  // A child comes after its parent and before the parent's later siblings.
+  c->SetParent(a, false);
+  EXPECT_EQ(names(), (Order{"b", "c", "a"}));
+  b->AddComponent<Text>();  // two graphics on one object are one hit
+  EXPECT_EQ(names(), (Order{"b", "c", "a"}));
+  f.scene.Destroy(a);  // c goes with it
+  EXPECT_EQ(names(), (Order{"b"}));
+  ObjectRef box = f.Element("box", {0, 0}, {100, 100});
+  box->SetActive(false);
+  f.ImageElement("inner", {0, 0}, {100, 100}, box);
+  EXPECT_EQ(names(), (Order{"b"}));
+  box->SetActive(true);
+  EXPECT_EQ(names(), (Order{"inner", "b"}));
+  f.Frame();
+  // A hit test made after the elements takes them in.
+  UiSystem late(f.scene);
+  EXPECT_EQ(Names(late.RaycastAll({50, 50})), (Order{"inner", "b"}));
+}
+
 // A handler in the shape the game's buttons use: count, then wait.
 struct Counter {
   int calls = 0;
@@ -276,6 +310,20 @@ TEST(SpriteButton, TopmostWinsAndTheInterfaceComesFirst) {
   f.ImageElement("panel", {0, 0}, {540, 960});
   f.Tap({270, 480});
   EXPECT_EQ(fronts.calls, 1);
+}
+
+TEST(SpriteButton, AtEqualOrderAndDepthTheLaterInTheSceneWins) {
+  WorldButtons f;
+  SpriteButton& first = f.SpriteButtonAt("first", {0, 0, 0});
+  SpriteButton& second = f.SpriteButtonAt("second", {0, 0, 0});
+  EXPECT_EQ(f.ui.SpriteButtonAt({270, 480}), &second);
+  first.Object().SetParent(second.ObjectHandle());
+  EXPECT_EQ(f.ui.SpriteButtonAt({270, 480}), &first);
+  first.SetEnabled(false);
+  EXPECT_EQ(f.ui.SpriteButtonAt({270, 480}), &second);
+  first.SetEnabled(true);
+  f.scene.Destroy(second.ObjectHandle());  // the child goes with it
+  EXPECT_EQ(f.ui.SpriteButtonAt({270, 480}), nullptr);
 }
 
 TEST(ScreenCentre, OfElementsAndSpriteButtonsByName) {
