@@ -19,6 +19,8 @@ import subprocess
 import sys
 import time
 
+# The run must leave the source tree as it found it: no __pycache__ beside the driver.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwindow  # noqa: E402
 

@@ -47,7 +47,7 @@ struct DebugShapes {
   }
 };
 
-// Registered with the scene (scene.SetSystem<DebugShapeSource>(&source)) by whatever has
+// Registered with the scene (scene.Register<DebugShapeSource>(source)) by whatever has
 // shapes to show; the render system asks it once per frame while the overlay is on.
 class DebugShapeSource {
  public:

@@ -23,7 +23,7 @@ class PrefsDatabase;
 // them. A write that fails (locked, or a store that reads but cannot be written, which is
 // found at open) keeps the changes and is tried again every kRetrySeconds.
 //
-// Add it to the frame loop and register it with scene.SetSystem<PreferenceStore>.
+// Add it to the frame loop and register it with the scene (scene.Register(store)).
 class PreferenceStore : public FrameSystem {
  public:
   static constexpr std::string_view kFileName = "prefs.sqlite";
