@@ -52,16 +52,7 @@ fs::path MakeScratchDir() {
 
 // Services that answer at once, so a stage start takes no longer than its fades.
 LocalServiceSettings InstantServices() {
-  LocalServiceSettings s;
-  s.platform = DevicePlatform::Desktop;
-  s.mediation.initDelay = 0;
-  s.mediation.interstitial.latency = 0;
-  s.mediation.interstitial.countdown = 1;
-  s.mediation.rewarded.latency = 0;
-  s.mediation.rewarded.countdown = 1;
-  s.mediation.banner.latency = 0;
-  s.remoteConfig.fetchLatency = 0;
-  return s;
+  return InstantLocalServices(1, 1);
 }
 
 // Holds the script runner once play has begun; before that it lets the frame pass.

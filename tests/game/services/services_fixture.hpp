@@ -20,16 +20,7 @@ namespace rw::test {
 
 // Local services with no delays, so that each step of the start-up takes one frame.
 inline LocalServiceSettings InstantServices() {
-  LocalServiceSettings s;
-  s.platform = DevicePlatform::Desktop;
-  s.mediation.initDelay = 0;
-  s.mediation.interstitial.latency = 0;
-  s.mediation.interstitial.countdown = 1;
-  s.mediation.rewarded.latency = 0;
-  s.mediation.rewarded.countdown = 2;
-  s.mediation.banner.latency = 0;
-  s.remoteConfig.fetchLatency = 0;
-  return s;
+  return InstantLocalServices(1, 2);
 }
 
 // A main scene with the local services, the app lifecycle and one SdkManager, at 60 frames a

@@ -266,4 +266,17 @@ LocalServiceSettings LoadLocalServiceSettings(const std::filesystem::path& path)
   return settings;
 }
 
+LocalServiceSettings InstantLocalServices(double interstitialCountdown, double rewardedCountdown) {
+  LocalServiceSettings s;
+  s.platform = DevicePlatform::Desktop;
+  s.mediation.initDelay = 0;
+  s.mediation.interstitial.latency = 0;
+  s.mediation.interstitial.countdown = interstitialCountdown;
+  s.mediation.rewarded.latency = 0;
+  s.mediation.rewarded.countdown = rewardedCountdown;
+  s.mediation.banner.latency = 0;
+  s.remoteConfig.fetchLatency = 0;
+  return s;
+}
+
 }  // namespace rw

@@ -76,6 +76,11 @@ struct LocalServiceSettings {
   static DevicePlatform NativePlatform();
 };
 
+// Services that answer at once (no start-up, load or fetch delay) on the desktop, for headless
+// games that should take no longer than their own waits; the full-screen placeholders show
+// their close buttons after the given seconds.
+LocalServiceSettings InstantLocalServices(double interstitialCountdown, double rewardedCountdown);
+
 // Parses settings text; on failure returns false with one line naming the key and the fault.
 bool ParseLocalServiceSettings(std::string_view text, LocalServiceSettings& settings,
                                std::string& error);
