@@ -9,6 +9,7 @@
 #include "platform/log/log.hpp"
 #include "platform/render/image_cache.hpp"
 #include "platform/scene/palette.hpp"
+#include "support/repo_files.hpp"
 
 #ifndef ROPEWRAP_SOURCE_DIR
 #define ROPEWRAP_SOURCE_DIR "."
@@ -17,14 +18,8 @@
 namespace rw {
 namespace {
 
-const std::filesystem::path kAssets = ROPEWRAP_SOURCE_DIR "/assets";
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::kAssets;
+using test::ReadText;
 
 std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& dir,
                                               const std::string& extension) {

@@ -10,19 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "support/repo_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
 
+using test::ReadText;
+
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
 
 class SetupScript : public ::testing::Test {
  protected:

@@ -15,13 +15,15 @@
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
+#include "support/repo_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
 
+using test::kAssets;
+
 namespace fs = std::filesystem;
-const fs::path kAssets = fs::path(ROPEWRAP_SOURCE_DIR) / "assets";
 
 class StageCheckTest : public ::testing::Test {
  protected:

@@ -11,19 +11,15 @@
 #include "game/flow/stage_reloader.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "support/game_fixture.hpp"
+#include "support/repo_files.hpp"
 
 namespace rw {
 namespace {
 
-namespace fs = std::filesystem;
-const fs::path kAssets = fs::path(ROPEWRAP_SOURCE_DIR) / "assets";
+using test::kAssets;
+using test::ReadText;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 // Writes `text` and moves the file's time on, so that a save within the same clock tick
 // still reads as a change.

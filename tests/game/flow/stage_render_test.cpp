@@ -10,13 +10,15 @@
 #include "platform/log/log.hpp"
 #include "platform/render/png_io.hpp"
 #include "platform/scene/registry.hpp"
+#include "support/repo_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
 
+using test::kAssets;
+
 namespace fs = std::filesystem;
-const fs::path kAssets = fs::path(ROPEWRAP_SOURCE_DIR) / "assets";
 
 TEST(StageRender, LevelComesFromTheFileName) {
   const struct {

@@ -10,7 +10,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/tween/tween.hpp"
 
-namespace rw::game::test {
+namespace rw::test {
 
 // Angles compared round the circle: 330 and -30 are the same orientation.
 inline float AngleGap(float a, float b) {
@@ -40,4 +40,4 @@ struct GuidanceScene : ::testing::Test {
   size_t Running() { return scene.Tasks().Count() + scene.Tweens().ActiveCount(); }
 };
 
-}  // namespace rw::game::test
+}  // namespace rw::test

@@ -12,7 +12,7 @@
 namespace rw::game {
 namespace {
 
-constexpr ColorRgba kRest{0.5f, 0.5f, 0.5f, 1};
+constexpr ColorRgba kSkipRest{0.5f, 0.5f, 0.5f, 1};
 constexpr ColorRgba kBright{1, 1, 1, 1};
 
 // The HUD with its debug panel; `_isDebugMode` and the mode switches are set per test
@@ -42,7 +42,7 @@ struct Hud : test::ScreensFixture {
     hintMark = &Picture("HintMark", {0, 0}, {30, 30}, view->_hintButton->ObjectHandle());
     view->_skipMovieImage = skipMark.Get();
     view->_hintMovieImage = hintMark.Get();
-    view->_startImageColor = kRest;
+    view->_startImageColor = kSkipRest;
     view->_endImageColor = kBright;
 
     ObjectRef debugRoot = Element("Debug", {0, 0}, {540, 200}, hud);
@@ -110,7 +110,7 @@ TEST(Hud, LevelCaptionAndHintButton) {
 TEST(Hud, BothMarksBlinkInStepEveryTwoSecondsWithOnePairOfLoopsForEver) {
   Hud h;
   h.controller->SetActiveInGameUI(true);
-  EXPECT_EQ(h.skipMark->GetColor().r, kRest.r);  // at rest before the blinking starts
+  EXPECT_EQ(h.skipMark->GetColor().r, kSkipRest.r);  // at rest before the blinking starts
   h.Frame();
   const size_t loops = h.scene.Tasks().Count();
   for (int stage = 0; stage < 3; ++stage) {  // a stage start shows the HUD again
@@ -130,7 +130,7 @@ TEST(Hud, BothMarksBlinkInStepEveryTwoSecondsWithOnePairOfLoopsForEver) {
     h.Seconds(1.0);
     EXPECT_NEAR(h.skipMark->Object().LocalScale().x, 0.5f, 1e-4);
     EXPECT_NEAR(h.hintMark->Object().LocalScale().x, 0.5f, 1e-4);
-    EXPECT_NEAR(h.skipMark->GetColor().r, kRest.r, 1e-4);
+    EXPECT_NEAR(h.skipMark->GetColor().r, kSkipRest.r, 1e-4);
     h.Seconds(cycle - 1.75);
   }
 

@@ -8,7 +8,7 @@
 namespace rw::game {
 namespace {
 
-constexpr ColorRgba kRest{0.2f, 0.4f, 0.6f, 1};
+constexpr ColorRgba kStartRest{0.2f, 0.4f, 0.6f, 1};
 constexpr ColorRgba kHighlight{1, 0.8f, 0.2f, 1};
 
 struct TitleScreen : test::ScreensFixture {
@@ -27,9 +27,9 @@ struct TitleScreen : test::ScreensFixture {
     view->_startButton = start.Get();
     view->_circleImage = circle.Get();
     view->_titleUIController = controller.Get();
-    view->_startColor = kRest;
+    view->_startColor = kStartRest;
     view->_endColor = kHighlight;
-    if (circle) circle->SetColor(kRest);
+    if (circle) circle->SetColor(kStartRest);
     root->SetActive(false);  // the flow shows it
   }
   Vec3 StartScale() const { return start->Object().LocalScale(); }
@@ -75,7 +75,7 @@ TEST(TitleScreen, PulseGrowsHoldsAndShrinksAndRunsOnce) {
   EXPECT_NEAR(t.StartScale().x, 1.2f, 1e-4);
   t.Seconds(1.5 - 0.5 - 2 * t.kFrame - 0.4);  // the shrink ends 1.5 s in
   EXPECT_NEAR(t.StartScale().x, 1.0f, 1e-4);
-  EXPECT_NEAR(t.circle->GetColor().r, kRest.r, 1e-4);
+  EXPECT_NEAR(t.circle->GetColor().r, kStartRest.r, 1e-4);
   t.Seconds(0.25);  // straight into the next cycle, no pause at rest
   EXPECT_GT(t.StartScale().x, 1.05f);
 }

@@ -163,7 +163,7 @@ SDL_Event Finger(Uint32 type, SDL_TouchID device, SDL_FingerID finger, float x, 
   return e;
 }
 
-SDL_Event Button(Uint32 type, Uint32 which, Uint8 button, int x, int y) {
+SDL_Event MouseButtonEvent(Uint32 type, Uint32 which, Uint8 button, int x, int y) {
   SDL_Event e{};
   e.type = type;
   e.button.which = which;
@@ -204,18 +204,18 @@ TEST(InputSystemSdl, FingersBecomeTouchesInScreenPixels) {
 
 TEST(InputSystemSdl, LeftButtonIsTheMouseStandInOtherButtonsAreNot) {
   InputSystem input;
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, 5, 5));
+  input.HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, 5, 5));
   input.BeginFrame();
   EXPECT_FALSE(input.Mouse().leftHeld);
 
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 30, 40));
+  input.HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 30, 40));
   input.HandleSdlEvent(Motion(0, 31, 42));
   input.BeginFrame();
   EXPECT_TRUE(input.Mouse().leftDown);
   EXPECT_EQ(input.Mouse().position, (Vec2{31, 42}));
   EXPECT_EQ(input.TouchCount(), 0) << "the mouse makes no touch of its own";
 
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONUP, 0, SDL_BUTTON_LEFT, 32, 43));
+  input.HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONUP, 0, SDL_BUTTON_LEFT, 32, 43));
   input.BeginFrame();
   EXPECT_TRUE(input.Mouse().leftUp);
   EXPECT_EQ(input.Mouse().position, (Vec2{32, 43}));
@@ -226,9 +226,10 @@ TEST(InputSystemSdl, EventsSdlMakesUpFromTheOtherDeviceAreDropped) {
   // A finger press as SDL delivers it with both hints on: the finger and a mouse copy of it.
   input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 3, 1, 0.5f, 0.5f));
   input.HandleSdlEvent(Motion(SDL_TOUCH_MOUSEID, 270, 480));
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 270, 480));
+  input.HandleSdlEvent(
+      MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 270, 480));
   // A mouse press and its touch copy.
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 10, 10));
+  input.HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 10, 10));
   input.HandleSdlEvent(Finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f));
   input.BeginFrame();
   ASSERT_EQ(input.TouchCount(), 1);
@@ -236,7 +237,8 @@ TEST(InputSystemSdl, EventsSdlMakesUpFromTheOtherDeviceAreDropped) {
   EXPECT_TRUE(input.Mouse().leftDown);
   EXPECT_EQ(input.Mouse().position, (Vec2{10, 10}));
 
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 0, 0));
+  input.HandleSdlEvent(
+      MouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 0, 0));
   input.HandleSdlEvent(Finger(SDL_FINGERUP, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f));
   input.BeginFrame();
   EXPECT_TRUE(input.Mouse().leftHeld);
@@ -250,9 +252,10 @@ TEST(InputSystemSdl, ATouchScreenTakesOverFromTheMouseAndAMousePressTakesBack) {
   EXPECT_TRUE(input.IsDesktopEditor()) << "a touch made up from the mouse is no touch screen";
   input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 3, 1, 0.5f, 0.5f));
   EXPECT_FALSE(input.IsDesktopEditor());
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 1));
+  input.HandleSdlEvent(
+      MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 1));
   EXPECT_FALSE(input.IsDesktopEditor()) << "a mouse press made up from the finger";
-  input.HandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 1, 1));
+  input.HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 1, 1));
   EXPECT_TRUE(input.IsDesktopEditor());
 }
 

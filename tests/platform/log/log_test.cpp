@@ -11,21 +11,17 @@
 #include <sstream>
 #include <thread>
 
+#include "support/repo_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
 namespace {
 
+using test::ReadText;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Log, CaptureReadsLinesInOrderWithTheirLevel) {
   log::Capture capture;

@@ -16,13 +16,13 @@ namespace rw {
 namespace {
 
 using ::testing::ElementsAre;
-constexpr float kFrame = 1.0f / 60;
+constexpr float kTaskFrame = 1.0f / 60;
 
 struct Fixture : ::testing::Test {
   Scene scene;
   FrameLoop loop{scene};
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) loop.Step(kFrame);
+    for (int i = 0; i < n; ++i) loop.Step(kTaskFrame);
   }
   uint64_t Frame() const { return scene.Clock().frameCount; }
 };

@@ -9,14 +9,14 @@
 namespace rw {
 namespace {
 
-constexpr float kStep = 0.1f;
+constexpr float kTweenStep = 0.1f;
 
 struct Tweens : ::testing::Test {
   Scene scene;
   FrameLoop loop{scene};
   ObjectRef o = scene.CreateObject("o");
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) loop.Step(kStep);
+    for (int i = 0; i < n; ++i) loop.Step(kTweenStep);
   }
   float X() const { return o->Position().x; }
 };
