@@ -22,6 +22,7 @@ namespace rw {
 namespace {
 
 using test::kAssets;
+using test::ReadText;
 
 namespace fs = std::filesystem;
 
@@ -71,10 +72,7 @@ TEST_F(StageCheckTest, ReportsEachWayAStageCanFail) {
   AddStage("open", "stage01");  // no puzzle: a straight drag clears it
   AddStage("broken", "stage03");
   {
-    std::ifstream in(dir / "stages" / "broken.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    std::string s = ReadText(dir / "stages" / "broken.json");
     s.replace(s.find("\"_hookableIndex\": 1"), 19, "\"_hookableIndex\": \"one\"");
     dir.Write("stages/broken.json", s);
   }
