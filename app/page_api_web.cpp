@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/flow/state_snapshot.hpp"
+#include "platform/host/app_lifecycle.hpp"
 #include "platform/host/running_loop.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
@@ -61,6 +62,16 @@ EMSCRIPTEN_KEEPALIVE const char* ropewrap_world_to_page(double worldX, double wo
   std::snprintf(text, sizeof text, "[%.2f,%.2f]", static_cast<double>(page.x),
                 static_cast<double>(page.y));
   return Answer(text);
+}
+
+// Whether the app is in the foreground and how often it has come back there, as
+// {"foreground":B,"returns":N}.
+EMSCRIPTEN_KEEPALIVE const char* ropewrap_lifecycle() {
+  rw::FrameLoop* loop = rw::RunningLoop();
+  const rw::AppLifecycle* lifecycle = loop ? loop->GetScene().System<rw::AppLifecycle>() : nullptr;
+  if (!lifecycle) return Answer("{}");
+  return Answer(std::string("{\"foreground\":") + (lifecycle->IsForeground() ? "true" : "false") +
+                ",\"returns\":" + std::to_string(lifecycle->Returns()) + "}");
 }
 
 }  // extern "C"

@@ -68,8 +68,12 @@ class InputSystem : public FrameSystem {
   void InjectMouseDown(Vec2 position);
   void InjectMouseMove(Vec2 position);
   void InjectMouseUp(Vec2 position);
-  // Every held finger is canceled (the window lost the focus).
+  // Every held finger is canceled.
   void CancelAllTouches();
+  // Every held finger is lifted where it is, as if the player let go: the window lost the
+  // focus, the tab was hidden or the page paused the game, and the real release may never
+  // come.
+  void ReleaseAllTouches();
 
   // Translates one SDL event from the window host's poll loop into the calls above. Mouse
   // events that SDL makes up from touches, and touches it makes up from the mouse, are
@@ -80,7 +84,7 @@ class InputSystem : public FrameSystem {
   void BeginFrame() override;
 
  private:
-  enum class Kind : uint8_t { Down, Move, Up, Cancel, CancelAll };
+  enum class Kind : uint8_t { Down, Move, Up, Cancel, CancelAll, ReleaseAll };
   struct Event {
     Kind kind;
     bool mouse;  // else a touch of `fingerId`
