@@ -286,6 +286,64 @@ async function lifecycleChecks(browser) {
   }
 }
 
+// 6. A new version: the visit that finds it still plays the old one whole from the cache,
+//    though the server has dropped the old files; the visit after plays the new one.
+async function newVersion(browser) {
+  const work = mkdtempSync(join(tmpdir(), 'ropewrap-versions-'));
+  const root = join(work, 'root');
+  const v2 = join(work, 'v2');
+  mkdirSync(root);
+  mkdirSync(v2);
+  // The new version: the same game with its data under another hash, a new page and worker.
+  const oldData = readdirSync(siteDir).find((n) => /^index\.[0-9a-f]{12}\.data$/.test(n));
+  const newData = oldData.replace(/\.[0-9a-f]{12}\./, '.0123456789ab.');
+  const page1 = readFileSync(join(siteDir, 'index.html'), 'utf8');
+  const oldVersion = page1.match(/"version": "([0-9a-f]+)"/)[1];
+  const newVersionName = 'fedcba987654';
+  const renamed = (text) => text.replaceAll(oldData, newData).replaceAll(oldVersion, newVersionName);
+  for (const name of readdirSync(siteDir)) {
+    if (name.endsWith('.br') || name.endsWith('.gz')) continue;
+    const target = name === oldData ? newData : name;
+    if (name === 'index.html' || name === 'sw.js')
+      writeFileSync(join(v2, target), renamed(readFileSync(join(siteDir, name), 'utf8')));
+    else symlinkSync(join(siteDir, name), join(v2, target));
+  }
+  const publish = (dir) => {
+    for (const name of readdirSync(root)) rmSync(join(root, name));
+    for (const name of readdirSync(dir)) symlinkSync(join(dir, name), join(root, name));
+  };
+  publish(siteDir);
+  const server = await startServer(root);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, server.url);
+    await gameStarted(page);
+    await page.waitForFunction(async () => !!navigator.serviceWorker.controller &&
+      (await caches.keys()).length === 1, { timeout: 60000 });
+    publish(v2);
+    const before = server.sent.length;
+    await page.reload({ waitUntil: 'load' });
+    await gameStarted(page);
+    await titleReady(page);
+    const during = await page.evaluate(() => window.ropewrapVersion);
+    check(during === oldVersion && !server.sent.slice(before).some((r) => r.status === 404),
+      'the visit that finds a new version plays the old one from its cache',
+      `${during}; ${JSON.stringify(server.sent.slice(before).map((r) => `${r.path} ${r.status}`))}`);
+    await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 &&
+      k[0] === `ropewrap-${v}`), { timeout: 60000 }, newVersionName);
+    await page.reload({ waitUntil: 'load' });
+    await gameStarted(page);
+    await titleReady(page);
+    const after = await page.evaluate(() => window.ropewrapVersion);
+    check(after === newVersionName, 'the next visit plays the new version, the old cache gone',
+      after);
+  } finally {
+    await context.close();
+    server.server.kill();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
 // 5. The installed app: Chromium's app window (a display is needed: xvfb-run) gives the page
 //    the manifest's standalone display.
 async function installedApp(url) {
@@ -329,6 +387,7 @@ async function main() {
     Object.assign(figures, await laterVisits(visit, server));
     await errorPages(browser);
     await lifecycleChecks(browser);
+    await newVersion(browser);
   } catch (e) {
     results.fail(e);
   } finally {

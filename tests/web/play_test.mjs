@@ -7,7 +7,7 @@
 // the picture, not where the game's state says they are.
 //
 //   node tests/web/play_test.mjs --build-dir build/web [--out DIR] [--ratio N] [--no-webgl]
-//        [--browser chromium|firefox] [--chromium PATH] [--firefox PATH]
+//        [--browser chromium|firefox] [--short] [--chromium PATH] [--firefox PATH]
 import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -27,6 +27,7 @@ const browserName = option('--browser', 'chromium');
 const firefox = browserName === 'firefox';
 const webgl = !firefox && !flag('--no-webgl');
 const ratio = Number(option('--ratio', '2'));
+const short = flag('--short');
 const results = new Results();
 const check = results.check.bind(results);
 const startColour = hexColour(JSON.parse(readFileSync(join(source, 'assets', 'palette.json'),
@@ -141,20 +142,23 @@ async function main() {
     await shot('5-stage2');
     check(s.record.stageNo === 2, 'the record holds level 2', JSON.stringify(s.record));
 
-    // 5. A reload keeps the progress: the title leads to stage 2.
-    await page.waitForFunction(() => Module.ropewrapSyncs > 0, { timeout: 60000 });
-    await page.reload({ waitUntil: 'load' });
-    await gameStarted(page);
-    s = await titleReady(page);
-    await shot('6-title-after-reload');
-    await titleListening(page);
-    check(s.record.stageNo === 2, 'the reloaded game remembers level 2',
-      JSON.stringify(s.record));
-    await tap('StartButton');
-    s = await waitForState(page, 'stage 2 after the reload', (st) =>
-      st.GameStatus === 'PlayInGame');
-    await shot('7-stage2-after-reload');
-    check(s.nowStageLv === 2, 'after the reload, start begins stage 2', `${s.nowStageLv}`);
+    // 5. A reload keeps the progress: the title leads to stage 2 (--short leaves it to the
+    //    run with WebGL).
+    if (!short) {
+      await page.waitForFunction(() => Module.ropewrapSyncs > 0, { timeout: 60000 });
+      await page.reload({ waitUntil: 'load' });
+      await gameStarted(page);
+      s = await titleReady(page);
+      await shot('6-title-after-reload');
+      await titleListening(page);
+      check(s.record.stageNo === 2, 'the reloaded game remembers level 2',
+        JSON.stringify(s.record));
+      await tap('StartButton');
+      s = await waitForState(page, 'stage 2 after the reload', (st) =>
+        st.GameStatus === 'PlayInGame');
+      await shot('7-stage2-after-reload');
+      check(s.nowStageLv === 2, 'after the reload, start begins stage 2', `${s.nowStageLv}`);
+    }
 
     const sizes = {};
     for (const name of ['index.wasm', 'index.data', 'index.js']) {
