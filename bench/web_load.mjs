@@ -29,10 +29,15 @@ async function toTitle(page, load) {
   await load();
   await web.gameStarted(page, 120000);
   const firstFrame = Date.now() - started;
+  // When the last byte of the three files had arrived, by the page's own clock.
+  const downloaded = await page.evaluate(() => {
+    const t = window.ropewrapTimes || {};
+    return Math.max(t.jsDownloaded || 0, t.dataDownloaded || 0, t.wasmDownloaded || 0);
+  });
   await web.titleReady(page);
   const title = Date.now() - started;
   await web.titleListening(page);
-  return { firstFrame, title, tappable: Date.now() - started };
+  return { downloaded, firstFrame, title, tappable: Date.now() - started };
 }
 
 async function measure(browser, server, preset) {
@@ -53,7 +58,7 @@ async function measure(browser, server, preset) {
   const repeat = await toTitle(page, () => page.reload());
   const repeatBytes = bytes(server.sent.slice(again));
   await page.close();
-  return { firstFrameMs: first.firstFrame, firstMs: first.title, firstTappableMs: first.tappable,
+  return { downloadedMs: first.downloaded, firstFrameMs: first.firstFrame, firstMs: first.title, firstTappableMs: first.tappable,
     repeatFirstFrameMs: repeat.firstFrame, repeatMs: repeat.title,
     repeatTappableMs: repeat.tappable, titleBytes, firstVisitBytes, repeatBytes };
 }
@@ -76,6 +81,7 @@ async function main() {
       const pick = (key) => median(samples.map((s) => s[key]));
       figures.presets[preset] = {
         network: PredefinedNetworkConditions[preset],
+        downloadedMs: pick('downloadedMs'),
         loadToFirstFrameMs: pick('firstFrameMs'),
         loadToTitleMs: pick('firstMs'),
         loadToTappableTitleMs: pick('firstTappableMs'),
@@ -88,7 +94,7 @@ async function main() {
         samples,
       };
       const f = figures.presets[preset];
-      console.log(`${preset}: first frame ${f.loadToFirstFrameMs} ms, title ${f.loadToTitleMs} ms, ` +
+      console.log(`${preset}: files in ${f.downloadedMs} ms, first frame ${f.loadToFirstFrameMs} ms, title ${f.loadToTitleMs} ms, ` +
         `tappable ${f.loadToTappableTitleMs} ms; repeat visit ${f.repeatLoadToFirstFrameMs} / ` +
         `${f.repeatLoadToTitleMs} / ${f.repeatLoadToTappableTitleMs} ms; ` +
         `${f.bytesToTitle} bytes to the title, ${f.bytesFirstVisit} for the first visit, ` +

@@ -5,8 +5,12 @@
 // Screenshots go to the output folder.
 //
 //   node tests/web/app_test.mjs --build-dir build/web [--out DIR] [--chromium PATH]
+//        [--only visits|errors|lifecycle|versions|https] [--site DIR]
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
   writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import https from 'node:https';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -18,7 +22,7 @@ import {
 } from './game_page.mjs';
 
 const buildDir = resolve(option('--build-dir', join(source, 'build', 'web')));
-const siteDir = join(buildDir, 'site');
+const siteDir = option('--site', join(buildDir, 'site'));
 const outDir = resolve(option('--out', join(buildDir, 'web-test', 'web_app')));
 const results = new Results();
 const check = results.check.bind(results);
@@ -344,6 +348,41 @@ async function newVersion(browser) {
   }
 }
 
+// 7. --https: the certificate checks out against the local authority, and a browser that
+//    trusts the authority's certificate keeps the game offline over it.
+async function overHttps() {
+  const caDir = mkdtempSync(join(tmpdir(), 'ropewrap-ca-'));
+  const server = await startServer(siteDir, ['--https', '--ca-dir', caDir]);
+  let browser = null;
+  try {
+    const ca = readFileSync(join(caDir, 'ropewrap-ca.crt'));
+    const answer = await new Promise((done, fail) => {
+      https.get(server.url, { ca, headers: { 'Accept-Encoding': 'br' } }, (response) => {
+        response.resume();
+        done({ status: response.statusCode, encoding: response.headers['content-encoding'] });
+      }).on('error', fail);
+    });
+    check(answer.status === 200 && answer.encoding === 'br',
+      'over --https the certificate is signed by the local authority', JSON.stringify(answer));
+    // Chromium trusts the server's key as it would a certificate from a trusted authority.
+    const der = execFileSync('openssl', ['x509', '-in', join(caDir, 'server.crt'), '-pubkey',
+      '-noout']);
+    const spki = createHash('sha256').update(execFileSync('openssl', ['pkey', '-pubin',
+      '-outform', 'der'], { input: der })).digest('base64');
+    browser = await launchChromium({ args: [`--ignore-certificate-errors-spki-list=${spki}`] });
+    const page = await openPage(browser.defaultBrowserContext(), server.url);
+    await gameStarted(page);
+    const kept = await page.waitForFunction(async () => window.isSecureContext &&
+      !!(await navigator.serviceWorker.ready).active, { timeout: 60000 }).then(() => true,
+      () => false);
+    check(kept, 'over --https the service worker keeps the game');
+  } finally {
+    if (browser) await closeBrowser(browser);
+    server.server.kill();
+    rmSync(caDir, { recursive: true, force: true });
+  }
+}
+
 // 5. The installed app: Chromium's app window (a display is needed: xvfb-run) gives the page
 //    the manifest's standalone display.
 async function installedApp(url) {
@@ -379,15 +418,21 @@ async function main() {
   const browser = await launchChromium({ ratio: 2 });
   const figures = {};
   try {
-    const server = await startServer(siteDir);
-    const visit = await firstVisit(browser, server);
-    figures.bytesToTitle = visit.titleBytes;
-    figures.bytesFirstVisit = visit.firstVisitBytes;
-    await installedApp(server.url);
-    Object.assign(figures, await laterVisits(visit, server));
-    await errorPages(browser);
-    await lifecycleChecks(browser);
-    await newVersion(browser);
+    // --only NAME runs one part: visits, errors, lifecycle, versions, https.
+    const only = option('--only', '');
+    const part = (name) => !only || only === name;
+    if (part('visits')) {
+      const server = await startServer(siteDir);
+      const visit = await firstVisit(browser, server);
+      figures.bytesToTitle = visit.titleBytes;
+      figures.bytesFirstVisit = visit.firstVisitBytes;
+      await installedApp(server.url);
+      Object.assign(figures, await laterVisits(visit, server));
+    }
+    if (part('errors')) await errorPages(browser);
+    if (part('lifecycle')) await lifecycleChecks(browser);
+    if (part('versions')) await newVersion(browser);
+    if (part('https')) await overHttps();
   } catch (e) {
     results.fail(e);
   } finally {
