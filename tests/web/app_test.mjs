@@ -5,7 +5,7 @@
 // Screenshots go to the output folder.
 //
 //   node tests/web/app_test.mjs --build-dir build/web [--out DIR] [--chromium PATH]
-//        [--only visits|errors|lifecycle|versions|https] [--site DIR]
+//        [--only visits|errors|safe|lifecycle|versions|https] [--site DIR]
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
   writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -383,6 +383,36 @@ async function overHttps() {
   }
 }
 
+// 8. Safe areas: under a notch and above a home bar the game keeps out of both.
+async function safeAreas(browser) {
+  const server = await startServer(siteDir);
+  const url = server.url;
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context);
+    const cdp = await page.createCDPSession();
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await page.goto(url, { waitUntil: 'load' });
+    await gameStarted(page);
+    await titleReady(page);
+    const placed = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const at = (x, y) => JSON.parse(Module.ccall('ropewrap_frame', 'string',
+        ['number', 'number'], [x, y])).page;
+      return { canvas: [r.top, r.bottom], viewTop: at(270, 0)[1], viewBottom: at(270, 960)[1] };
+    });
+    await shot(page, '7-safe-areas');
+    const bottom = 852 - insets.bottom;
+    check(placed.canvas[0] === insets.top && placed.canvas[1] === bottom &&
+      placed.viewTop >= insets.top - 0.5 && placed.viewBottom <= bottom + 0.5,
+    'the game stays inside the safe area', JSON.stringify(placed));
+  } finally {
+    await context.close();
+    server.server.kill();
+  }
+}
+
 // 5. The installed app: Chromium's app window (a display is needed: xvfb-run) gives the page
 //    the manifest's standalone display.
 async function installedApp(url) {
@@ -418,7 +448,7 @@ async function main() {
   const browser = await launchChromium({ ratio: 2 });
   const figures = {};
   try {
-    // --only NAME runs one part: visits, errors, lifecycle, versions, https.
+    // --only NAME runs one part: visits, errors, safe, lifecycle, versions, https.
     const only = option('--only', '');
     const part = (name) => !only || only === name;
     if (part('visits')) {
@@ -430,6 +460,7 @@ async function main() {
       Object.assign(figures, await laterVisits(visit, server));
     }
     if (part('errors')) await errorPages(browser);
+    if (part('safe')) await safeAreas(browser);
     if (part('lifecycle')) await lifecycleChecks(browser);
     if (part('versions')) await newVersion(browser);
     if (part('https')) await overHttps();
