@@ -14,11 +14,11 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/flow/state_snapshot.hpp"
 #include "game/game_host.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/services/services_fixture.hpp"
+#include "game/tools/state_snapshot.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/input/input_system.hpp"

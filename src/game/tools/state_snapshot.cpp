@@ -1,4 +1,4 @@
-#include "game/flow/state_snapshot.hpp"
+#include "game/tools/state_snapshot.hpp"
 
 #include <fstream>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "game/flow/stage_check.hpp"
+#include "game/tools/stage_check.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/json/json_document.hpp"
 
 namespace rw::game {

@@ -1,4 +1,4 @@
-#include "game/flow/play_recorder.hpp"
+#include "game/tools/play_recorder.hpp"
 
 #include <fstream>
 

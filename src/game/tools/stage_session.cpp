@@ -1,4 +1,4 @@
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_session.hpp"
 #include "game/game_host.hpp"
 
 #include <atomic>

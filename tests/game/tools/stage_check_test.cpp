@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "game/flow/stage_check.hpp"
-#include "game/flow/stage_session.hpp"
 #include "game/registry.hpp"
+#include "game/tools/stage_check.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
