@@ -8,7 +8,7 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/game_host.hpp"
+#include "game/game_run.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/rope/hand_mark2.hpp"
@@ -36,10 +36,9 @@ class StageHarness {
   static constexpr float kFrame = 1.0f / 60;
 
   explicit StageHarness(const std::string& stageFile = ROPEWRAP_SOURCE_DIR
-                        "/assets/stages/test_stage.json") {
-    vibrator = std::make_shared<RecordingVibratorBridge>(26);
-    game::VibrationMng::SetBridge(vibrator);
-
+                        "/assets/stages/test_stage.json",
+                        std::shared_ptr<VibratorBridge> bridge = {})
+      : run(Options(bridge ? std::move(bridge) : std::shared_ptr<VibratorBridge>(vibrator))) {
     ObjectRef main = scene.CreateObject("Main");
     gameManager = &main->AddComponent<game::GameManager>();
     vibration = &main->AddComponent<game::MoveVibrationManager>();
@@ -68,11 +67,6 @@ class StageHarness {
     controller->SetActiveUpdate(true);
     Step();
   }
-  ~StageHarness() {
-    host.DestroyScene();
-    game::VibrationMng::SetBridge(nullptr);
-  }
-
   bool Ok() const { return error.empty(); }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) loop.Step(kFrame);
@@ -100,14 +94,23 @@ class StageHarness {
   game::GameStatus Status() const { return gameManager->GetGameStatus(); }
 
   // The stage is played by the hand alone: the pointer does not reach the interface.
-  game::GameHost host{{.pointerToInterface = false}};
-  ComponentRegistry& registry = host.registry;
-  Scene& scene = host.scene;
-  FrameLoop& loop = host.loop;
-  Screen& screen = host.screen;
-  InputSystem& input = host.input;
-  PhysicsWorld& physics = host.physics;
-  std::shared_ptr<RecordingVibratorBridge> vibrator;
+  static game::RunOptions Options(std::shared_ptr<VibratorBridge> bridge) {
+    game::RunOptions options;
+    options.assets = ROPEWRAP_SOURCE_DIR "/assets";
+    options.pointerToInterface = false;
+    options.vibrator = std::move(bridge);
+    return options;
+  }
+
+  // The device calls of the play, unless the harness was given a bridge of its own.
+  std::shared_ptr<RecordingVibratorBridge> vibrator = std::make_shared<RecordingVibratorBridge>(26);
+  game::GameRun run;
+  ComponentRegistry& registry = run.registry;
+  Scene& scene = run.scene;
+  FrameLoop& loop = run.loop;
+  Screen& screen = run.screen;
+  InputSystem& input = run.input;
+  PhysicsWorld& physics = run.physics;
   std::string error;
 
   Ref<game::GameManager> gameManager;
