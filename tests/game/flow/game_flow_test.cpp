@@ -164,6 +164,19 @@ TEST(GameFlow, AFailPanelSkipWhoseAdHasBeenAskedForCarriesThroughWhenItsStageGoe
   EXPECT_EQ(f.State()["nowStageLv"], 2);
 }
 
+TEST(GameFlow, AStageStartClosesAStageListThatIsOpen) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  RunTask(f, f.game->DisplayStageSelectList());
+  ASSERT_EQ(f.State()["screens"]["stageList"], true);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.State()["screens"]["stageList"], false);
+  EXPECT_EQ(f.State()["touchInput"], true);
+}
+
 TEST(GameFlow, ARewardedWaitCountsWithOrWithoutAReadyAd) {
   for (const double fill : {1.0, 0.0}) {
     LocalServiceSettings settings = test::InstantServices();

@@ -177,7 +177,7 @@ void FailTheStage(GameFixture& f) {
 // The fail panel's skip waits half a second before it asks for the rewarded ad; a second
 // button tapped in that time must not throw the skip away.
 TEST(ScreensInGame, AFailPanelSkipCarriesThroughWhenAnotherButtonIsTappedDuringItsWait) {
-  for (const char* second : {"FailReplay"}) {
+  for (const char* second : {"FailReplay", "FailList"}) {
     SCOPED_TRACE(second);
     GameFixture f;
     ASSERT_TRUE(f.Ok()) << f.error;
