@@ -162,7 +162,12 @@ Task<> GameManager::RunStartGame(int stageLv, bool isShowReward) {
   if (TitleUIController* title = ui.GetTitleUIController()) title->SetActiveStartUIView(false);
   hud = ui.GetInGameUIConroller();
   if (hud) hud->Initialize(stageManager);
-  if (StageListController* list = ui.GetStageListController()) list->Initialize(this);
+  if (StageListController* list = ui.GetStageListController()) {
+    list->Initialize(this);
+    // A list opened while this start was on its way would stand over the new stage, out of
+    // date and with the hand live under it.
+    list->SetActiveStageListView(false);
+  }
   if (hud) {
     hud->SetActiveInGameUI(true);
     hud->SetLevel(score.StageLv);

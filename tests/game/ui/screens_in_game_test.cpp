@@ -165,3 +165,41 @@ TEST(ScreensInGame, TheStageListScrollsByADragAndADragIsNoTap) {
 
 }  // namespace
 }  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+void FailTheStage(GameFixture& f) {
+  for (int i = 0; i < 6; ++i) f.game->CurrentStage()->AddFailCount();
+  ASSERT_TRUE(f.RunUntil([&] { return Screen(f, "failPanel"); }));
+}
+
+// The fail panel's skip waits half a second before it asks for the rewarded ad; a second
+// button tapped in that time must not throw the skip away.
+TEST(ScreensInGame, AFailPanelSkipCarriesThroughWhenAnotherButtonIsTappedDuringItsWait) {
+  for (const char* second : {"FailReplay", "FailList"}) {
+    SCOPED_TRACE(second);
+    GameFixture f;
+    ASSERT_TRUE(f.Ok()) << f.error;
+    ASSERT_TRUE(f.StartFromTitle());
+    FailTheStage(f);
+    ASSERT_TRUE(f.Tap("FailSkip"));
+    f.Step(10);
+    ASSERT_TRUE(f.Tap(second));
+    ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
+    ASSERT_TRUE(f.RunUntilPlaying());
+    f.Step(60);
+    EXPECT_EQ(f.Status(), GameStatus::PlayInGame);
+    EXPECT_FALSE(Screen(f, "stageList"));
+    EXPECT_TRUE(f.State()["touchInput"]);
+    EXPECT_EQ(f.State()["nowStageLv"], 2);
+    EXPECT_EQ(f.score->RewardCount, 1);
+    const auto names = f.EventNames();
+    EXPECT_THAT(names, Contains("StageClear001"));
+    EXPECT_THAT(names, Not(Contains("Int_Impression")));
+    EXPECT_FALSE(f.capture.Contains("FullscreenAdAlreadyShowing"));
+  }
+}
+
+}  // namespace
+}  // namespace rw::game
