@@ -158,8 +158,8 @@ class WrappedRope {
 
  private:
   QuietLog quiet_;
-  rw::test::StageHarness stage_{ROPEWRAP_SOURCE_DIR "/assets/stages/test_stage.json",
-                                std::make_shared<QuietVibrator>()};
+  rw::test::StageHarness stage_{
+      ROPEWRAP_SOURCE_DIR "/assets/stages/test_stage.json", {}, std::make_shared<QuietVibrator>()};
   int pins_;
   Vec2 along_;
   Vec2 finger_;

@@ -3,8 +3,13 @@
 // A stage played the way the game plays it: the test stage copied from its file, the main
 // scene's managers, physics, the input system and the mouse stand-in of the desktop build.
 // Shared by the rope tests and the rope benchmark.
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
@@ -35,8 +40,10 @@ class StageHarness {
  public:
   static constexpr float kFrame = 1.0f / 60;
 
+  // `edit` changes the stage file's JSON before it is loaded (from the file's own folder).
   explicit StageHarness(const std::string& stageFile = ROPEWRAP_SOURCE_DIR
                         "/assets/stages/test_stage.json",
+                        const std::function<void(nlohmann::json&)>& edit = {},
                         std::shared_ptr<VibratorBridge> bridge = {})
       : run(Options(bridge ? std::move(bridge) : std::shared_ptr<VibratorBridge>(vibrator))) {
     ObjectRef main = scene.CreateObject("Main");
@@ -47,7 +54,18 @@ class StageHarness {
     SceneLoader loader(scene, registry);
     SceneFileOptions options;
     options.asTemplate = true;
-    SceneFileResult loaded = loader.LoadFile(stageFile, options);
+    SceneFileResult loaded;
+    if (edit) {
+      std::ifstream in(stageFile, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      nlohmann::json json = nlohmann::json::parse(text.str());
+      edit(json);
+      const std::filesystem::path path(stageFile);
+      loaded = loader.LoadText(json.dump(), path.filename().string(), options, path.parent_path());
+    } else {
+      loaded = loader.LoadFile(stageFile, options);
+    }
     error = loaded.error;
     if (!loaded.Ok()) return;
     stage = scene.Instantiate(loaded.Root());
