@@ -12,6 +12,7 @@
 #include "game/flow/stage_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/rope/line_rendering_manager.hpp"
+#include "game/scene_conventions.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
@@ -30,6 +31,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -119,7 +121,14 @@ struct StageSession::World {
     host.Register(store);
     // The script's slot plays before the input, as a script does in the game program.
     loop.AddSystemBefore(slot, input);
-    services = std::make_unique<LocalServices>(scene, InstantServices(), scratch / "events.jsonl");
+    // Pictures show the ads as the window does, so a stage's picture shows what the banner
+    // covers; each ad closes when its countdown ends, with nobody to tap it.
+    if (options.drawsFrames) {
+      ads = std::make_unique<WindowAdPresenter>(scene, std::string(kTapableTag));
+      ads->SetCloseWhenCountdownEnds(true);
+    }
+    services = std::make_unique<LocalServices>(scene, InstantServices(), scratch / "events.jsonl",
+                                               ads.get());
     loop.AddSystem(*services);
   }
   ~World() {
@@ -150,6 +159,7 @@ struct StageSession::World {
   TextRasterizer text;
   std::unique_ptr<RenderBackend> backend;
   std::unique_ptr<RenderSystem> render;
+  std::unique_ptr<WindowAdPresenter> ads;
   std::unique_ptr<LocalServices> services;
 };
 
