@@ -13,7 +13,6 @@ def first_drag(s):
     s.bubble = ("Drag the hand to the star", -0.8, -0.4)
     s.fail("Spike", -2.0, -3.1, 0.6, 0.6)
     s.success_text = "Nice drag!"
-    s.tutorial_speed = 2.0
     s.drag(1.3, 2.6, 2.2)
 
 
@@ -132,11 +131,7 @@ def door_switch(s):
     s.comment = "touch the switch to slide the door open, then go through and round the pin"
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.8)
     s.spiked_wall("Shelf", -0.8, 1.5, 3.5, pins=["right"])
-    door = s.ingame("DoorShut")
-    s.wall("DoorShut", 1.8, 1.5, 1.4, 0.35)
-    s.wall("DoorOpening", 1.8, 1.5, 1.4, 0.35, active=False,
-           extra=[s.mover((1.8, 1.5), (3.3, 1.5), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", -1.8, -2.2, door, s.ingame("DoorOpening"))
+    s.switch("Switch", -1.8, -2.2, *s.door("Door", 1.8, 1.5, 1.4, 0.35, (3.3, 1.5)))
     s.drag(-1.8, -2.2, 1.0)
     s.wait(0.9)
     s.drag(1.8, 0.6)
@@ -151,6 +146,7 @@ def pendulum(s):
     s.spiked_wall("Ledge", -0.3, -1.0, 3.0, pins=["left", "right"])
     arm = s.group("Pivot", -0.6, 3.4, extra=[s.swing(-30, 30, 1.3)])
     s.fail("PendulumArm", 0, -1.6, 0.24, 3.2, parent=arm["children"])
+    s.swing_track("PendulumTrack", (-0.6, 3.4), 3.2, -30, 30)
     s.drag(1.8, -2.2)
     s.drag(1.9, 0.0)
     s.drag(1.9, 2.8)
@@ -225,10 +221,7 @@ def rope_switch(s):
                  "switch to open the door, then go through")
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.7)
     s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
-    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
-    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    s.switch("Switch", -0.6, -1.6, *s.door("Door", 1.83, 1.2, 1.46, 0.35, (3.4, 1.2)))
     for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
                              ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
         s.wall(name, x, y, w, h)
@@ -262,6 +255,8 @@ def windmill(s):
     mill = s.group("Sails", 0, 0.3, extra=[s.swing(-40, 40, 1.2)])
     s.fail("SailA", 0, 0, 2.4, 0.22, parent=mill["children"])
     s.fail("SailB", 0, 0, 0.22, 2.4, parent=mill["children"])
+    for i in range(4):
+        s.swing_track("SailTrack%d" % (i + 1), (0, 0.3), 1.2, -40, 40, offset_deg=90 * i)
     s.pin("PinLow", 1.8, -1.3, relational=["StartPoint"])
     s.pin("PinHigh", 1.8, 1.9, relational=["PinLow"])
     s.drag(2.1, -2.6)
@@ -345,6 +340,7 @@ def swing_gate(s):
     s.start, s.hand, s.goal = (0.8, -4.1), (0.0, -3.3), (1.4, 2.8)
     gate = s.group("GateHinge", -2.45, 0.5, extra=[s.swing(0, 80, 1.5)])
     s.fail("GateArm", 1.5, 0, 3.0, 0.26, parent=gate["children"])
+    s.swing_track("GateTrack", (-2.45, 0.5), 3.0, 0, 80, offset_deg=90)
     s.wall("GateStop", 1.8, 0.5, 1.5, 0.35)
     s.pin("GatePin", 0.8, 0.5, relational=["StartPoint"])
     s.drag(0.2, -0.5)
@@ -375,15 +371,11 @@ def two_switches(s):
     s.comment = "the low switch opens the left door, the middle switch the right door"
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.75)
     s.spiked_wall("Middle", 0.73, -1.0, 3.66, pins=["left"])
-    s.wall("DoorLowShut", -1.83, -1.0, 1.46, 0.35)
-    s.wall("DoorLowOpening", -1.83, -1.0, 1.46, 0.35, active=False,
-           extra=[s.mover((-1.83, -1.0), (-3.4, -1.0), 0.8, mode="one", from_start=False)])
+    low = s.door("DoorLow", -1.83, -1.0, 1.46, 0.35, (-3.4, -1.0), mark=1)
     s.spiked_wall("Shelf", -0.73, 1.4, 3.66, pins=["right"])
-    s.wall("DoorHighShut", 1.83, 1.4, 1.46, 0.35)
-    s.wall("DoorHighOpening", 1.83, 1.4, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.4), (3.4, 1.4), 0.8, mode="one", from_start=False)])
-    s.switch("SwitchLow", 1.8, -2.6, s.ingame("DoorLowShut"), s.ingame("DoorLowOpening"))
-    s.switch("SwitchHigh", 1.8, 0.2, s.ingame("DoorHighShut"), s.ingame("DoorHighOpening"))
+    high = s.door("DoorHigh", 1.83, 1.4, 1.46, 0.35, (3.4, 1.4), mark=2)
+    s.switch("SwitchLow", 1.8, -2.6, *low, mark=1)
+    s.switch("SwitchHigh", 1.8, 0.2, *high, mark=2)
     s.drag(1.8, -2.6)
     s.wait(0.9)
     s.drag(-1.8, -2.3)
@@ -445,10 +437,7 @@ def night_watch(s):
                  "above the guard on the high pin")
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.95)
     s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
-    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
-    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    s.switch("Switch", -0.6, -1.6, *s.door("Door", 1.83, 1.2, 1.46, 0.35, (3.4, 1.2)))
     for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
                              ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
         s.wall(name, x, y, w, h)
@@ -470,12 +459,10 @@ def finale(s):
     s.fail("Slider", -1.0, -1.6, 1.8, 0.24, extra=[s.mover((-1.0, -1.6), (0.2, -1.6), 1.2)])
     s.pin("SliderPin", 1.7, -1.6, relational=["StartPoint"])
     s.spiked_wall("Shelf", -0.73, 1.3, 3.66, pins=["right"])
-    s.wall("DoorShut", 1.83, 1.3, 1.46, 0.35)
-    s.wall("DoorOpening", 1.83, 1.3, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.3), (3.4, 1.3), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", 1.9, -0.2, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    s.switch("Switch", 1.9, -0.2, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3)))
     arm = s.group("Pivot", -1.3, 3.45, extra=[s.swing(-35, 35, 1.1)])
     s.fail("PendulumArm", 0, -0.8, 0.22, 1.6, parent=arm["children"])
+    s.swing_track("PendulumTrack", (-1.3, 3.45), 1.6, -35, 35)
     s.fail("Guard", -1.2, -0.2, 0.5, 0.5)
     s.drag(1.8, -2.8)
     s.drag(1.9, -0.2)

@@ -92,6 +92,10 @@ RunOptions SessionRunOptions(const StageSession::Options& options, const fs::pat
   run.storeFile = scratch / PreferenceStore::kFileName;
   run.services = InstantServices();
   run.eventsFile = scratch / "events.jsonl";
+  // Pictures show the ads as the window does, so a stage's picture shows what the banner
+  // covers; each ad closes when its countdown ends, with nobody to tap it.
+  run.adPlaceholders = options.drawsFrames;
+  run.closeAdsWhenCountdownEnds = true;
   return run;
 }
 
