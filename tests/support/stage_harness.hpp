@@ -13,6 +13,7 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
+#include "game/flow/stage_start.hpp"
 #include "game/game_run.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
@@ -79,9 +80,11 @@ class StageHarness {
     // The stage is started the way the game's stage start does it, without the title and
     // the fades around it: the flow's own tests play those.
     gameManager->SetEnabled(false);
-    stageManager->Initialize(gameManager.Get(), nullptr, nullptr, nullptr, vibration.Get(), 1, 1);
-    controller->Initialize(rope.Get());
-    stageManager->StartInGame(true);
+    game::BeginStage(*stageManager, *rope,
+                     {.game = gameManager.Get(),
+                      .vibration = vibration.Get(),
+                      .input = controller.Get(),
+                      .tutorial = true});
     controller->SetActiveUpdate(true);
     Step();
   }
