@@ -12,6 +12,7 @@ GameHost::GameHost(const GameHostOptions& options) {
   DefineGameLayers(scene);
   Register(screen);
   Register(input);
+  input.SetClock([this] { return scene.Time(); });
   Register(lifecycle);
   loop.AddSystem(input);
   if (options.pointerToInterface) loop.AddSystem(uiPointer);

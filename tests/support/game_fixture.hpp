@@ -18,6 +18,7 @@
 #include "game/game_host.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
+#include "game/scene_conventions.hpp"
 #include "game/services/services_fixture.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
@@ -28,6 +29,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -43,10 +45,16 @@ class GameFixture {
   static constexpr float kFrame = 1.0f / 60;
 
   // `prepare` runs after the scene has loaded and before its first frame.
+  // `adPlaceholders` shows the ads on screen as the window does, where they take the touches
+  // (closed by a tap on their close button); otherwise they close themselves unseen.
   explicit GameFixture(const LocalServiceSettings& settings = InstantServices(),
-                       const std::function<void(GameFixture&)>& prepare = {}) {
+                       const std::function<void(GameFixture&)>& prepare = {},
+                       bool adPlaceholders = false) {
     host.Register(*store);
-    services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl");
+    if (adPlaceholders)
+      adPresenter = std::make_unique<WindowAdPresenter>(*scene, std::string(game::kTapableTag));
+    services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl",
+                                               adPresenter.get());
     loop->AddSystem(*services);
     vibrator = std::make_shared<RecordingVibratorBridge>(26);
     game::VibrationMng::SetBridge(vibrator);
@@ -89,7 +97,7 @@ class GameFixture {
     return RunUntil(
         [&] {
           return Status() == game::GameStatus::PlayInGame && !game->IsStartingGame() &&
-                 State()["fadeAlpha"] == 0.0f;
+                 State()["fadeAlpha"] == 0.0f && !input.IsShielding();
         },
         seconds);
   }
@@ -145,6 +153,7 @@ class GameFixture {
   AppLifecycle& lifecycle = host.lifecycle;
   UiSystem* const ui = &host.ui;
   PhysicsWorld* const physics = &host.physics;
+  std::unique_ptr<WindowAdPresenter> adPresenter;
   std::unique_ptr<LocalServices> services;
   std::shared_ptr<RecordingVibratorBridge> vibrator;
   std::string error;
