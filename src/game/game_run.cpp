@@ -32,6 +32,7 @@ GameRun::GameRun(const RunOptions& options)
   // The view, the window and the drawing come first: the scene's components look them up.
   Register(screen);
   Register(input);
+  input.SetClock([this] { return scene.Time(); });
   Register(lifecycle);
   loop.AddSystem(scriptSlot_);
   loop.AddSystem(input);

@@ -28,6 +28,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -43,9 +44,12 @@ class GameFixture {
   static constexpr float kFrame = 1.0f / 60;
 
   // `prepare` runs after the scene has loaded and before its first frame.
+  // `adPlaceholders` shows the ads on screen as the window does, where they take the touches
+  // (closed by a tap on their close button); otherwise they close themselves unseen.
   explicit GameFixture(const LocalServiceSettings& settings = InstantServices(),
-                       const std::function<void(GameFixture&)>& prepare = {})
-      : run(Options(settings, dir, vibrator)) {
+                       const std::function<void(GameFixture&)>& prepare = {},
+                       bool adPlaceholders = false)
+      : run(Options(settings, dir, vibrator, adPlaceholders)) {
     SceneLoader loader(*scene, registry);
     const SceneFileResult loaded = loader.LoadFile(ROPEWRAP_SOURCE_DIR "/assets/main.json");
     error = loaded.error;
@@ -77,7 +81,7 @@ class GameFixture {
     return RunUntil(
         [&] {
           return Status() == game::GameStatus::PlayInGame && !game->IsStartingGame() &&
-                 State()["fadeAlpha"] == 0.0f;
+                 State()["fadeAlpha"] == 0.0f && !input.IsShielding();
         },
         seconds);
   }
@@ -120,13 +124,15 @@ class GameFixture {
   }
 
   static game::RunOptions Options(const LocalServiceSettings& settings, const TempDir& dir,
-                                  const std::shared_ptr<RecordingVibratorBridge>& vibrator) {
+                                  const std::shared_ptr<RecordingVibratorBridge>& vibrator,
+                                  bool adPlaceholders) {
     game::RunOptions options;
     options.assets = ROPEWRAP_SOURCE_DIR "/assets";
     options.storeFile = dir.Path() / PreferenceStore::kFileName;
     options.services = settings;
     options.eventsFile = dir.Path() / "events.jsonl";
     options.vibrator = vibrator;
+    options.adPlaceholders = adPlaceholders;
     return options;
   }
 
@@ -144,6 +150,7 @@ class GameFixture {
   AppLifecycle& lifecycle = run.lifecycle;
   UiSystem* const ui = &run.ui;
   PhysicsWorld* const physics = &run.physics;
+  std::unique_ptr<WindowAdPresenter>& adPresenter = run.adPresenter;
   std::unique_ptr<LocalServices>& services = run.services;
   std::string error;
   Ref<game::GameManager> game;

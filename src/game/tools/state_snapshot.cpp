@@ -19,6 +19,7 @@
 #include "game/ui/success_ui_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "game/ui/title_ui_view.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
@@ -144,7 +145,8 @@ nlohmann::json StateSnapshot(const Scene& scene) {
       if (const Image* image = view->_fadeImage.Get()) fadeAlpha = image->GetColor().a;
   state["fadeAlpha"] = fadeAlpha;
   const SystemInputController* input = game ? game->_systemInputController.Get() : nullptr;
-  state["touchInput"] = input && input->IsActiveUpdate();
+  const InputSystem* touches = scene.System<InputSystem>();
+  state["touchInput"] = input && input->IsActiveUpdate() && !(touches && touches->IsShielding());
 
   nlohmann::json rope = nlohmann::json::array();
   nlohmann::json hand = nullptr;
