@@ -6,7 +6,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "game/flow/state_snapshot.hpp"
+#include "game/tools/state_snapshot.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "support/temp_dir.hpp"
