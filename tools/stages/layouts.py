@@ -363,24 +363,28 @@ def night_watch(s):
     s.drag(-0.8, 2.95)
 
 
+FINALE_WAIT = 2.3
+
+
 def finale(s):
     """Finale"""
-    s.comment = ("round the sliding bar on its pin, the switch for the door, through it and "
-                 "past the pendulum to the goal")
+    s.comment = ("round the sliding bar on its pin, the switch that sets the door going, "
+                 "through it while it stands open and past the pendulum to the goal")
     s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 2.8)
     s.fail("Slider", -1.0, -1.6, 1.8, 0.24, extra=[s.mover((-1.0, -1.6), (0.2, -1.6), 1.2)])
     s.pin("SliderPin", 1.7, -1.6, relational=["StartPoint"])
     s.spiked_wall("Shelf", -0.73, 1.3, 3.66, pins=["right"])
-    s.switch("Switch", 1.9, -0.2, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3)))
+    s.switch("Switch", 1.9, -0.2, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3),
+                                          duration=1.0, cycles=True))
     arm = s.group("Pivot", -1.3, 3.45, extra=[s.swing(-35, 35, 1.1)])
     s.fail("PendulumArm", 0, -0.8, 0.22, 1.6, parent=arm["children"])
     s.swing_track("PendulumTrack", (-1.3, 3.45), 1.6, -35, 35)
     s.fail("Guard", -1.2, -0.2, 0.5, 0.5)
     s.drag(1.8, -2.8)
     s.drag(1.9, -0.2)
-    s.wait(0.9)
-    s.drag(1.8, 0.6)
-    s.drag(1.8, 2.4)
+    s.drag(1.8, 0.5)
+    s.wait(FINALE_WAIT)
+    s.drag(1.85, 2.4, 0.45)
     s.drag(0.4, 2.8)
 
 
@@ -399,6 +403,9 @@ def shut_behind(s):
     s.drag(-1.5, 2.6)
 
 
+BUSY_DOOR_WAIT = 1.35
+
+
 def timed_door(s):
     """The busy door"""
     s.comment = ("the switch sets the door sliding open and shut for good: wait under it and "
@@ -409,7 +416,7 @@ def timed_door(s):
                                            duration=1.1, cycles=True))
     s.drag(-1.8, -2.2, 1.0)
     s.drag(1.8, 0.5, 1.4)
-    s.wait(1.4)
+    s.wait(BUSY_DOOR_WAIT)
     s.drag(1.85, 2.4, 0.45)
     s.drag(-0.8, 2.8)
 
