@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/demo_registry.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/play_recorder.hpp"
 #include "game/flow/stage_check.hpp"
+#include "game/flow/stage_probe.hpp"
 #include "game/flow/stage_reloader.hpp"
 #include "game/flow/stage_render.hpp"
 #include "game/flow/state_snapshot.hpp"
@@ -85,6 +87,39 @@ bool ApplyGameOptions(const rw::CommandLine& cl, rw::Scene& scene, rw::SceneLoad
   return true;
 }
 
+// A probe worker's terminal shows errors only: every play it makes logs its script.
+class ErrorsToTerminal final : public rw::log::Sink {
+ public:
+  void Write(rw::log::Level level, std::string_view line) override {
+    if (level == rw::log::Level::Error)
+      std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(line.size()), line.data());
+  }
+};
+
+int RunProbe(const rw::CommandLine& cl, const rw::ComponentRegistry& registry,
+             const std::filesystem::path& mainScene, const std::filesystem::path& assets,
+             const std::filesystem::path& dataDir, const char* argv0) {
+  std::vector<rw::game::ProbeFamily> families;
+  for (const std::string& name : cl.probeFamilies)
+    families.push_back(*rw::game::ProbeFamilyFromName(name));
+  if (families.empty()) families = rw::game::ProbeOptions{}.families;
+  if (cl.probeWorker)
+    return rw::game::ProbeWorker(registry, mainScene, assets, std::cout, cl.probeWorker->first,
+                                 cl.probeWorker->second, families, cl.level);
+  rw::game::ProbeOptions options;
+  options.families = families;
+  options.only = cl.level;
+  options.reportOnly = cl.depthReportOnly;
+  options.jobs = cl.jobs ? static_cast<int>(*cl.jobs)
+                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = argv0;
+  options.workerCommand = {self.string(),   "--scene",    mainScene.string(), "--assets",
+                           assets.string(), "--data-dir", dataDir.string()};
+  return rw::game::ProbeStages(mainScene, std::cout, options);
+}
+
 // --debug-panel: the HUD's debug panel on for this run (the main scene ships with it off). The
 // HUD reads its switches when it is first shown, which is after this.
 void ApplyDebugPanel(const rw::CommandLine& cl, rw::Scene& scene) {
@@ -122,7 +157,13 @@ int main(int argc, char** argv) {
                  dataDir.string().c_str(), ec.message().c_str());
     return 1;
   }
-  if (rw::log::OpenFile(dataDir / "ropewrap.log")) rw::log::InstallCrashHandler();
+  if (cl.probeWorker) {
+    // Workers keep out of the log file the probe itself writes.
+    rw::log::SetTerminal(false);
+    rw::log::AddSink(std::make_shared<ErrorsToTerminal>());
+  } else if (rw::log::OpenFile(dataDir / "ropewrap.log")) {
+    rw::log::InstallCrashHandler();
+  }
   rw::log::Lifecycle("ropewrap: data directory " + dataDir.string());
 
   if (cl.atFrame && *cl.atFrame < 1) {
@@ -148,12 +189,14 @@ int main(int argc, char** argv) {
 
   // Stage authoring tools run their own headless games and end the run.
   const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
-  if (cl.checkStages || !cl.renderStage.empty()) {
+  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty()) {
     rw::ComponentRegistry registry;
     rw::RegisterPlatformComponents(registry);
     rw::game::RegisterGameComponents(registry);
     if (cl.checkStages)
-      return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level);
+      return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level,
+                                   {.depthReportOnly = cl.depthReportOnly});
+    if (cl.probeStages) return RunProbe(cl, registry, mainScene, assets, dataDir, argv[0]);
     const std::string failed =
         rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
     if (!failed.empty()) rw::log::Error("render-stage: " + failed);

@@ -25,7 +25,8 @@ std::string RenderStage(const ComponentRegistry& registry, const std::filesystem
   options.assets = assets;
   StageSession session(registry, options);
   if (!session.Error().empty()) return session.Error();
-  if (!session.RunUntilPlaying(60)) return stage.string() + ": play never began";
+  if (!session.RunUntilPlaying(StageSession::kStartSeconds))
+    return stage.string() + ": play never began";
   std::string error;
   if (!session.SaveFrame(out, error)) return error;
   return {};

@@ -183,8 +183,10 @@ StageSession::StageSession(const ComponentRegistry& registry, const Options& opt
     error_ = stage.error;
     return;
   }
+  // The stage is the one template of the list, copied when the stage starts as the game
+  // copies its templates: its gimmicks start then, however long the title was shown.
   GameManager* game = world_->Game();
-  game->_testStage = world_->scene.Instantiate(stage.Root());
+  game->_stages = {stage.Root()};
   game->SetStartLevelOverride(options.level);
   world_->loop.AddSystem(*world_->render);
   world_->loop.AddSystem(world_->store);
@@ -217,6 +219,18 @@ bool StageSession::RunUntilPlaying(double seconds) {
     world_->loop.Step(kFrame);
   }
   return false;
+}
+
+bool StageSession::Restart(double seconds) {
+  if (!error_.empty()) return false;
+  World& w = *world_;
+  GameManager* game = w.Game();
+  if (!game) return false;
+  w.input.CancelAllTouches();
+  w.input.InjectMouseUp(w.input.Mouse().position);
+  w.loop.Step(kFrame);
+  game->RebuildStageForAuthoring();
+  return RunUntilPlaying(seconds);
 }
 
 StageSession::PlayResult StageSession::Play(InputScript script, double extraSeconds) {
@@ -264,6 +278,12 @@ bool StageSession::SaveFrame(const fs::path& file, std::string& error) {
     return false;
   }
   return true;
+}
+
+const SceneObject* StageSession::StageRoot() const {
+  GameManager* game = world_->Game();
+  Ref<StageManager> stage = game ? game->CurrentStage() : Ref<StageManager>();
+  return stage ? &stage->Object() : nullptr;
 }
 
 std::optional<Vec2> StageSession::HandPosition() const {
