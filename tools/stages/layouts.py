@@ -191,16 +191,19 @@ def traffic_light(s):
 
 def inside_the_ring(s):
     """Inside the ring"""
-    s.comment = "a comet circles the whole field: stay inside its ring and go over the wall"
+    s.comment = ("a comet circles the whole field: stay inside its ring, over the wall and in "
+                 "under the ledge")
     s.zoom = 7.5
-    s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.0, 0.0)
+    s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.6, -1.2)
     s.spiked_wall("Divider", 0, -0.3, 0.35, 2.6, pins=["top-left", "top-right"])
+    s.spiked_wall("Ledge", 2.7, -0.3, 3.0, pins=["left"])
     s.fail("Comet", 0, 2.0, 0.5, 0.5)
     s.orbit_test("CometPath", s.ingame("Comet"))
     s.drag(-1.0, 1.3)
     s.drag(0, 1.5)
-    s.drag(1.0, 1.2)
-    s.drag(2.0, 0.0)
+    s.drag(0.7, 0.9)
+    s.drag(0.7, -1.0)
+    s.drag(2.6, -1.2)
 
 
 def rope_switch(s):
