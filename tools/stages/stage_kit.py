@@ -104,7 +104,8 @@ class Stage:
 
     def rock(self, name, x, y, size, hookable=False, extra=()):
         comps = [{"type": "BoxCollider2D", "size": [size, size]},
-                 {"type": "SpriteRenderer", "_sprite": {"image": "art/rock.svg"},
+                 {"type": "SpriteRenderer",
+                  "_sprite": {"image": "art/rock_hook.svg" if hookable else "art/rock.svg"},
                   "_size": [size * 1.08, size * 1.08], "_sortingOrder": 1}]
         if hookable:
             self.hookables += 1
@@ -223,10 +224,11 @@ class Stage:
                  "_size": [0.14, 0.14], "_sortingOrder": 2}]})
         return pips
 
-    def door(self, name, x, y, w, h, to, mark=1, closes=False, duration=0.8):
+    def door(self, name, x, y, w, h, to, mark=1, closes=False, duration=0.8, cycles=False):
         """A door worked by the switch with the same `mark`: drawn barred in the switch's
         colour over a dashed frame that stays where it stands. It slides to `to` when its
-        switch is touched; with `closes` it stands open at `to` and slides shut into place.
+        switch is touched; with `closes` it stands open at `to` and slides shut into place;
+        with `cycles` it slides open and shut again for good, `duration` each way.
         Returns the (begin, after) object paths to hand to the switch."""
         self.add({"name": name + "Frame", "position": [x, y], "components": [
             {"type": "SpriteRenderer", "_sprite": {"image": "art/door_frame.svg"},
@@ -251,7 +253,8 @@ class Stage:
                                                    from_start=False)])
             return self.ingame(name + "Open"), self.ingame(name + "Closing")
         body("Shut", (x, y), True, [])
-        body("Opening", (x, y), False, [self.mover((x, y), to, duration, mode="one",
+        body("Opening", (x, y), False, [self.mover((x, y), to, duration,
+                                                   mode="loop" if cycles else "one",
                                                    from_start=False)])
         return self.ingame(name + "Shut"), self.ingame(name + "Opening")
 
