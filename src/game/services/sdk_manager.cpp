@@ -28,8 +28,6 @@ constexpr std::string_view kStartTimingKey = "interstitial_start_timing_ab_test_
 
 constexpr double kStartupTimeoutSeconds = 10;
 constexpr double kInterstitialWaitSeconds = 5;
-// Frame steps are floats summed in double: a tenth of a microsecond absorbs their rounding.
-constexpr double kTimeSlack = 1e-7;
 
 ConfigDefaults DefaultValues() {
   return {
@@ -137,17 +135,12 @@ Task<> SdkManager::Initialize() {
     return isMediationInitialized.load() && ads && ads->IsInitialized() &&
            startup->isRemoteConfigInitialized.load();
   };
-  const double waitStart = GetScene().Time();
-  while (!ready()) {
-    if (GetScene().Time() - waitStart + kTimeSlack >= kStartupTimeoutSeconds) {
-      log::Error("SdkManager: the services were not ready within 10 seconds");
-      log::Info(std::string("SdkManager readiness: mediation flag ") +
-                TrueFalse(isMediationInitialized.load()) + ", mediation service " +
-                TrueFalse(ads && ads->IsInitialized()) + ", remote configuration " +
-                TrueFalse(startup->isRemoteConfigInitialized.load()));
-      break;
-    }
-    co_await NextFrame(1, token);
+  if (!co_await WaitUntil(ready, Timeout{kStartupTimeoutSeconds}, token)) {
+    log::Error("SdkManager: the services were not ready within 10 seconds");
+    log::Info(std::string("SdkManager readiness: mediation flag ") +
+              TrueFalse(isMediationInitialized.load()) + ", mediation service " +
+              TrueFalse(ads && ads->IsInitialized()) + ", remote configuration " +
+              TrueFalse(startup->isRemoteConfigInitialized.load()));
   }
   isInitialized = true;
 }
@@ -327,14 +320,10 @@ void SdkManager::StartMaxInterstitial() {
 }
 
 Task<> SdkManager::WaitReadyShowInterstitial() {
-  const double waitStart = GetScene().Time();
-  while (!IsInterstitialReady()) {
-    if (GetScene().Time() - waitStart + kTimeSlack >= kInterstitialWaitSeconds) {
-      log::Error("SdkManager: no interstitial became ready within 5 seconds");
-      log::Info("IsInterstitial Not Ready");
-      co_return;
-    }
-    co_await NextFrame(1, GetDestroyToken());
+  auto ready = [this] { return IsInterstitialReady(); };
+  if (!co_await WaitUntil(ready, Timeout{kInterstitialWaitSeconds}, GetDestroyToken())) {
+    log::Error("SdkManager: no interstitial became ready within 5 seconds");
+    log::Info("IsInterstitial Not Ready");
   }
 }
 
