@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/stage_setting_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/rope/hand_mark2.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/rope_geometry.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -44,7 +44,7 @@ void LineRenderingManager::Start() {
     log::Error("LineRenderingManager on '" + Object().Path() + "' has no start point");
 }
 
-void LineRenderingManager::Initialize(StageSettingManager* stageSettingManager,
+void LineRenderingManager::Initialize(StageSettings* stageSettingManager,
                                       MoveVibrationManager* moveVibrationManager) {
   _stageSettingManager = stageSettingManager;
   _moveVibrationManager = moveVibrationManager;
@@ -215,7 +215,7 @@ void LineRenderingManager::AttachGoalToHand() {
 }
 
 void LineRenderingManager::ChangeToAfterGoalImage() {
-  const StageSettingManager* settings = _stageSettingManager.Get();
+  const StageSettings* settings = _stageSettingManager.Get();
   SceneObject* goal = _goalObj.Get();
   if (!settings || !goal || !settings->AfterGoalImage()) return;
   if (auto* renderer = goal->GetComponent<SpriteRenderer>())

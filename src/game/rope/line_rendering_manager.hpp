@@ -12,7 +12,7 @@ namespace rw::game {
 class HandMark2;
 class LineController;
 class MoveVibrationManager;
-class StageSettingManager;
+class StageSettings;
 
 // The rope path: the points the rope is wrapped around, from the start point to the last
 // object it caught, followed by the hand. Turns finger movement into hand movement (side
@@ -25,8 +25,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   void Awake() override;
   void Start() override;
 
-  void Initialize(StageSettingManager* stageSettingManager,
-                  MoveVibrationManager* moveVibrationManager);
+  void Initialize(StageSettings* stageSettingManager, MoveVibrationManager* moveVibrationManager);
   void StartMove(float x, float y);
   void Move(float x, float y);
   void HandOffButton() { isHandOn_ = false; }
@@ -67,7 +66,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
                    const std::vector<ObjectRef>& relational, const std::string& name);
   void PopEntry();
 
-  Ref<StageSettingManager> _stageSettingManager;
+  Ref<StageSettings> _stageSettingManager;
   Ref<MoveVibrationManager> _moveVibrationManager;
   Ref<RigidBody2D> _handRigidbody2D;
   std::vector<ObjectRef> _pointTransforms;
