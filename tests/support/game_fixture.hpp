@@ -14,12 +14,11 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/flow/state_snapshot.hpp"
-#include "game/game_host.hpp"
+#include "game/game_run.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
-#include "game/scene_conventions.hpp"
 #include "game/services/services_fixture.hpp"
+#include "game/tools/state_snapshot.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/input/input_system.hpp"
@@ -49,30 +48,15 @@ class GameFixture {
   // (closed by a tap on their close button); otherwise they close themselves unseen.
   explicit GameFixture(const LocalServiceSettings& settings = InstantServices(),
                        const std::function<void(GameFixture&)>& prepare = {},
-                       bool adPlaceholders = false) {
-    host.Register(*store);
-    if (adPlaceholders)
-      adPresenter = std::make_unique<WindowAdPresenter>(*scene, std::string(game::kTapableTag));
-    services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl",
-                                               adPresenter.get());
-    loop->AddSystem(*services);
-    vibrator = std::make_shared<RecordingVibratorBridge>(26);
-    game::VibrationMng::SetBridge(vibrator);
-
+                       bool adPlaceholders = false)
+      : run(Options(settings, dir, vibrator, adPlaceholders)) {
     SceneLoader loader(*scene, registry);
     const SceneFileResult loaded = loader.LoadFile(ROPEWRAP_SOURCE_DIR "/assets/main.json");
     error = loaded.error;
     if (!loaded.Ok()) return;
     game = scene->FindComponent<game::GameManager>();
     score = scene->FindComponent<game::ScoreManager>();
-    loop->AddSystem(*store);
     if (prepare) prepare(*this);
-  }
-  ~GameFixture() {
-    host.DestroyScene();
-    // Systems leave the scene on their way out, so they go first, the host last.
-    services.reset();
-    game::VibrationMng::SetBridge(nullptr);
   }
 
   bool Ok() const { return error.empty(); }
@@ -139,23 +123,35 @@ class GameFixture {
     return out;
   }
 
+  static game::RunOptions Options(const LocalServiceSettings& settings, const TempDir& dir,
+                                  const std::shared_ptr<RecordingVibratorBridge>& vibrator,
+                                  bool adPlaceholders) {
+    game::RunOptions options;
+    options.assets = ROPEWRAP_SOURCE_DIR "/assets";
+    options.storeFile = dir.Path() / PreferenceStore::kFileName;
+    options.services = settings;
+    options.eventsFile = dir.Path() / "events.jsonl";
+    options.vibrator = vibrator;
+    options.adPlaceholders = adPlaceholders;
+    return options;
+  }
+
   log::Capture capture;
   TempDir dir;
-  std::unique_ptr<PreferenceStore> store =
-      std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
-  game::GameHost host;
-  // The host's parts by their usual names (pointers where the tests take them as such).
-  ComponentRegistry& registry = host.registry;
-  Scene* const scene = &host.scene;
-  FrameLoop* const loop = &host.loop;
-  Screen& screen = host.screen;
-  InputSystem& input = host.input;
-  AppLifecycle& lifecycle = host.lifecycle;
-  UiSystem* const ui = &host.ui;
-  PhysicsWorld* const physics = &host.physics;
-  std::unique_ptr<WindowAdPresenter> adPresenter;
-  std::unique_ptr<LocalServices> services;
-  std::shared_ptr<RecordingVibratorBridge> vibrator;
+  std::shared_ptr<RecordingVibratorBridge> vibrator = std::make_shared<RecordingVibratorBridge>(26);
+  game::GameRun run;
+  // The run's parts by their usual names (pointers where the tests take them as such).
+  std::unique_ptr<PreferenceStore>& store = run.store;
+  ComponentRegistry& registry = run.registry;
+  Scene* const scene = &run.scene;
+  FrameLoop* const loop = &run.loop;
+  Screen& screen = run.screen;
+  InputSystem& input = run.input;
+  AppLifecycle& lifecycle = run.lifecycle;
+  UiSystem* const ui = &run.ui;
+  PhysicsWorld* const physics = &run.physics;
+  std::unique_ptr<WindowAdPresenter>& adPresenter = run.adPresenter;
+  std::unique_ptr<LocalServices>& services = run.services;
   std::string error;
   Ref<game::GameManager> game;
   Ref<game::ScoreManager> score;

@@ -78,7 +78,8 @@ void StageManager::Initialize(GameManager* gameManager, UIControlManager* uiCont
     return;
   }
   PaintRope(false);
-  if (Camera* camera = _mainCamera.Get())
+  // A stage without a play size keeps its camera's own.
+  if (Camera* camera = _mainCamera.Get(); camera && settings->ZoomCameraSizeMin() > 0)
     camera->SetOrthographicSize(settings->ZoomCameraSizeMin());
   _isWaitGoalReached = false;
 }
@@ -216,7 +217,8 @@ Task<> StageManager::ZoomCamera(bool isSuccess) {
   const float sizeMax = settings ? settings->ZoomCameraSizeMax() : 0;
   if (Ref<Camera> camera = _mainCamera) {
     float size = camera->OrthographicSize();
-    // The test comes before each step, so the last step may pass the maximum.
+    // The test comes before each step, so the last step may pass the maximum; a maximum of
+    // 0 (none authored) zooms nothing.
     while (size < sizeMax) {
       size += GetScene().DeltaTime() * 5.0f;
       camera->SetOrthographicSize(size);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/flow/stage_setting_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/system_input_controller.hpp"
@@ -216,8 +217,9 @@ TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
   Camera& camera = *Stage(f)._mainCamera;
-  // The test stage zooms from 5 to 6: 1 unit at 5 a second is 12 frames at 60 a second.
-  camera.SetOrthographicSize(5);
+  // One unit below the stage's largest size: at 5 a second that is 12 frames at 60 a second.
+  const float largest = Stage(f)._stageSettingManager->ZoomCameraSizeMax();
+  camera.SetOrthographicSize(largest - 1);
   const TaskHandle zoom = f.scene->Tasks().Start(Stage(f).ZoomCamera(false), {}, "zoom");
   int frames = 0;
   while (!zoom.IsDone() && frames < 100) {
@@ -226,7 +228,7 @@ TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
   }
   EXPECT_GE(frames, 12);
   EXPECT_LE(frames, 13);
-  EXPECT_GE(camera.OrthographicSize(), 6.0f);
+  EXPECT_GE(camera.OrthographicSize(), largest);
   EXPECT_EQ(f.State()["screens"]["failPanel"], true);
 
   // Already at the largest size: the panel at once, and a success still sends the clear.
