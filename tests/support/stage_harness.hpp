@@ -13,7 +13,8 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/game_host.hpp"
+#include "game/flow/stage_start.hpp"
+#include "game/game_run.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/rope/hand_mark2.hpp"
@@ -43,10 +44,9 @@ class StageHarness {
   // `edit` changes the stage file's JSON before it is loaded (from the file's own folder).
   explicit StageHarness(const std::string& stageFile = ROPEWRAP_SOURCE_DIR
                         "/assets/stages/test_stage.json",
-                        const std::function<void(nlohmann::json&)>& edit = {}) {
-    vibrator = std::make_shared<RecordingVibratorBridge>(26);
-    game::VibrationMng::SetBridge(vibrator);
-
+                        const std::function<void(nlohmann::json&)>& edit = {},
+                        std::shared_ptr<VibratorBridge> bridge = {})
+      : run(Options(bridge ? std::move(bridge) : std::shared_ptr<VibratorBridge>(vibrator))) {
     ObjectRef main = scene.CreateObject("Main");
     gameManager = &main->AddComponent<game::GameManager>();
     vibration = &main->AddComponent<game::MoveVibrationManager>();
@@ -80,17 +80,14 @@ class StageHarness {
     // The stage is started the way the game's stage start does it, without the title and
     // the fades around it: the flow's own tests play those.
     gameManager->SetEnabled(false);
-    stageManager->Initialize(gameManager.Get(), nullptr, nullptr, nullptr, vibration.Get(), 1, 1);
-    controller->Initialize(rope.Get());
-    stageManager->StartInGame(true);
+    game::BeginStage(*stageManager, *rope,
+                     {.game = gameManager.Get(),
+                      .vibration = vibration.Get(),
+                      .input = controller.Get(),
+                      .tutorial = true});
     controller->SetActiveUpdate(true);
     Step();
   }
-  ~StageHarness() {
-    host.DestroyScene();
-    game::VibrationMng::SetBridge(nullptr);
-  }
-
   bool Ok() const { return error.empty(); }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) loop.Step(kFrame);
@@ -118,14 +115,23 @@ class StageHarness {
   game::GameStatus Status() const { return gameManager->GetGameStatus(); }
 
   // The stage is played by the hand alone: the pointer does not reach the interface.
-  game::GameHost host{{.pointerToInterface = false}};
-  ComponentRegistry& registry = host.registry;
-  Scene& scene = host.scene;
-  FrameLoop& loop = host.loop;
-  Screen& screen = host.screen;
-  InputSystem& input = host.input;
-  PhysicsWorld& physics = host.physics;
-  std::shared_ptr<RecordingVibratorBridge> vibrator;
+  static game::RunOptions Options(std::shared_ptr<VibratorBridge> bridge) {
+    game::RunOptions options;
+    options.assets = ROPEWRAP_SOURCE_DIR "/assets";
+    options.pointerToInterface = false;
+    options.vibrator = std::move(bridge);
+    return options;
+  }
+
+  // The device calls of the play, unless the harness was given a bridge of its own.
+  std::shared_ptr<RecordingVibratorBridge> vibrator = std::make_shared<RecordingVibratorBridge>(26);
+  game::GameRun run;
+  ComponentRegistry& registry = run.registry;
+  Scene& scene = run.scene;
+  FrameLoop& loop = run.loop;
+  Screen& screen = run.screen;
+  InputSystem& input = run.input;
+  PhysicsWorld& physics = run.physics;
   std::string error;
 
   Ref<game::GameManager> gameManager;

@@ -189,12 +189,22 @@ Task<> StageManager::StageSkip() {
 
 Task<> StageManager::StageSkipInFail() {
   co_await Delay(500);
-  if (Ref<GameManager> game = _gameManager) co_await game->DispRewardAds();
-  if (SdkManager* sdk = _sdkManager.Get()) {
-    sdk->ProgressionCompleteStage(_nowStageLv);
-    sdk->SendEventStageClear(_nowStageLv);
+  Ref<GameManager> game = _gameManager;
+  if (!game) co_return;
+  // From the ad request on the skip is owed to the player: the rest runs as the flow's own
+  // task, so it carries through even if this stage goes away during the ad.
+  const TaskHandle skip =
+      game->StartTask(SkipAfterRewardedAd(game, _sdkManager, _nowStageLv), "StageSkipInFail");
+  co_await WaitFor(skip);
+}
+
+Task<> StageManager::SkipAfterRewardedAd(Ref<GameManager> game, Ref<SdkManager> sdk, int stageLv) {
+  co_await game->DispRewardAds();
+  if (sdk) {
+    sdk->ProgressionCompleteStage(stageLv);
+    sdk->SendEventStageClear(stageLv);
   }
-  NextStage(true);
+  if (game) game->StartTask(game->NextStage(true), "NextStage");
 }
 
 Task<> StageManager::ZoomCamera(bool isSuccess) {

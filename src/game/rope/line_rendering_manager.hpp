@@ -70,8 +70,10 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   bool SideBlocks(const HandMark2& mark, HandCollisionKind side, Vec2 direction);
   bool PointsAwayFromObstacles(Vec2 d) const;
   bool IsCrossTheLine(Vec3 origin);
+  // The path is five lists, one entry each per point; these two keep them in step.
   void AppendEntry(ObjectRef point, int index, ObjectRef parent,
                    const std::vector<ObjectRef>& relational, const std::string& name);
+  void PopEntry();
 
   Ref<StageSettingManager> _stageSettingManager;
   Ref<MoveVibrationManager> _moveVibrationManager;
