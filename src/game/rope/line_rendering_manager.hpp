@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/rope/hand_collision_kind.hpp"
 #include "platform/physics/rigid_body_2d.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/tasks/task.hpp"
@@ -40,6 +42,10 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
 
   bool IsOnCollision = false;
   ObjectRef collisionObj;
+  // Kept by `Hand` from its solid contacts with obstacles: each obstacle it touches, with the
+  // contact normal from the hand toward it.
+  void TouchObstacle(const ObjectRef& obstacle, Vec2 normal);
+  void LeaveObstacle(const ObjectRef& obstacle);
   bool IsHandOn() const { return isHandOn_; }
   float RopeBreakAngle = 0;
   int RopeBreakWaitNum = 0;
@@ -60,6 +66,8 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
 
  private:
   void RemovePoint();
+  bool SideBlocks(const HandMark2& mark, HandCollisionKind side, Vec2 direction);
+  bool PointsAwayFromObstacles(Vec2 d) const;
   bool IsCrossTheLine(Vec3 origin);
   // The path is five lists, one entry each per point; these two keep them in step.
   void AppendEntry(ObjectRef point, int index, ObjectRef parent,
@@ -79,6 +87,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   int _rotateWaitCount = 0;
   bool isHandOn_ = false;
   ObjectRef _handObj;
+  std::vector<std::pair<ObjectRef, Vec2>> obstacleNormals_;
   // Reused for the array handed to the line each step, so dragging allocates nothing.
   std::vector<ObjectRef> lineArray_;
 };
