@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/app_lifecycle.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -52,6 +53,16 @@ const char* TrueFalse(bool value) {
 }  // namespace
 
 // ---- life -----------------------------------------------------------------------------------
+
+void SdkManager::Update() {
+  const bool shown = IsShowInterstitial() || IsShowReward();
+  // A second tap on the close button, or a finger still down on the ad, would otherwise land
+  // on the button or the hand under it.
+  if (fullscreenAdShown_ && !shown)
+    if (InputSystem* input = GetScene().System<InputSystem>())
+      input->ShieldAfterOverlay(kTouchGuardSeconds);
+  fullscreenAdShown_ = shown;
+}
 
 void SdkManager::Awake() {
   self_ = ObjectHandle();

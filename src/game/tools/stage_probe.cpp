@@ -1,4 +1,4 @@
-#include "game/flow/stage_probe.hpp"
+#include "game/tools/stage_probe.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +11,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "game/flow/stage_check.hpp"
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_check.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/physics/box_collider_2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/scene_object.hpp"
