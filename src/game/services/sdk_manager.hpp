@@ -145,7 +145,8 @@ class SdkManager : public ComponentOf<SdkManager>, public TrackingConsentListene
   bool _isSendEventFailFlag = false;
 
   // Host links, set on the main thread before any service can call back.
-  Services* services_ = nullptr;
+  // The scene's services once found; never null (NoServices() until then).
+  const Services* services_ = &NoServices();
   DelayedCalls* delayed_ = nullptr;
   ObjectRef self_;
   AdSubscriberId subscriber_ = 0;

@@ -168,6 +168,15 @@ template <class Pred>
 auto WaitUntil(Pred&& pred, DestroyToken token = {}) {
   return detail::MakePredicateWait(std::forward<Pred>(pred), true, token);
 }
+// As WaitUntil, but gives up once `seconds` of game time have passed; `co_await` yields
+// whether pred() held:  if (!co_await WaitUntil(ready, Timeout{10})) ...
+struct Timeout {
+  double seconds;
+};
+template <class Pred>
+auto WaitUntil(Pred&& pred, Timeout timeout, DestroyToken token = {}) {
+  return detail::MakeTimedWait(std::forward<Pred>(pred), timeout.seconds, token);
+}
 template <class Pred>
 auto WaitWhile(Pred&& pred, DestroyToken token = {}) {
   return detail::MakePredicateWait(std::forward<Pred>(pred), false, token);

@@ -126,6 +126,9 @@ struct Promise<void> : PromiseBase {
   void return_void() {}
 };
 
+// Game time a deadline may fall short by and still count as reached: the game time is a sum of
+// float steps.
+inline constexpr double kTimeSlack = 1e-6;
 // Current clock of the scene that runs the awaiting task.
 uint64_t FrameCountOf(const TaskRoot& root);
 double TimeOf(const TaskRoot& root);
@@ -163,6 +166,39 @@ struct PredicateWait : WaitAwaiter<PredicateWait<Pred>> {
   DestroyToken token;
 };
 
+// Resumes when pred() holds or once `seconds` of game time have passed since the wait began
+// (with the scheduler's slack), whichever comes first; the await yields whether pred() held.
+template <class Pred>
+struct TimedPredicateWait : WaitAwaiter<TimedPredicateWait<Pred>> {
+  TimedPredicateWait(Pred p, double seconds, DestroyToken token)
+      : pred(std::move(p)), seconds(seconds), token(token) {}
+  bool await_ready() {
+    held = static_cast<bool>(pred());
+    return held || seconds <= 0;
+  }
+  Wait MakeWait(const TaskRoot& root) {
+    waiter = &root;
+    start = TimeOf(root);
+    Wait w;
+    w.kind = Wait::Kind::Predicate;
+    w.test = [](void* self) {
+      auto* me = static_cast<TimedPredicateWait*>(self);
+      me->held = static_cast<bool>(me->pred());
+      return me->held || TimeOf(*me->waiter) - me->start + kTimeSlack >= me->seconds;
+    };
+    w.context = this;
+    w.token = token;
+    return w;
+  }
+  bool await_resume() const noexcept { return held; }
+  Pred pred;
+  double seconds;
+  DestroyToken token;
+  const TaskRoot* waiter = nullptr;
+  double start = 0;
+  bool held = false;
+};
+
 // GCC 12 destroys a temporary written inside a co_await expression twice when the suspended
 // coroutine is destroyed (a cancelled wait). A predicate that owns state (captures a
 // shared_ptr, a handle, a string by value) must therefore be named before the co_await:
@@ -180,6 +216,18 @@ auto MakePredicateWait(Pred&& pred, bool expected, DestroyToken token) {
     return PredicateWait<std::decay_t<Pred>>(std::move(pred), expected, token);
   }
 }
+template <class Pred>
+auto MakeTimedWait(Pred&& pred, double seconds, DestroyToken token) {
+  if constexpr (std::is_lvalue_reference_v<Pred>) {
+    return TimedPredicateWait<std::reference_wrapper<std::remove_reference_t<Pred>>>(
+        std::ref(pred), seconds, token);
+  } else {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<Pred>>,
+                  "name a predicate that owns state before co_await (see MakePredicateWait)");
+    return TimedPredicateWait<std::decay_t<Pred>>(std::move(pred), seconds, token);
+  }
+}
+
 }  // namespace detail
 
 }  // namespace rw
