@@ -19,7 +19,9 @@
 #include "game/haptics/vibration_mng.hpp"
 #include "game/registry.hpp"
 #include "game/scene_conventions.hpp"
+#include "game/sound/sound_cues.hpp"
 #include "game/ui/in_game_ui_view.hpp"
+#include "platform/audio/audio_backend.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
@@ -162,6 +164,19 @@ int main(int argc, char** argv) {
   // Declared before the scene so it outlives it and writes what is pending at quit.
   rw::PreferenceStore store(dataDir / rw::PreferenceStore::kFileName);
   rw::game::GameHost game;
+  // The window plays through the sound device, opened when the game first asks for a sound
+  // (in a browser, after the first tap); headless runs stay silent.
+  game.audio.SetSoundFiles(assets / "audio", rw::game::SoundEffectNames());
+  if (!cl.headless) {
+    game.audio.SetOpener(
+        [] {
+          std::string why;
+          std::unique_ptr<rw::AudioBackend> mixer = rw::OpenMixerAudio(why);
+          if (!mixer) rw::log::Lifecycle("audio: no sound device (" + why + "); playing silently");
+          return mixer;
+        },
+        rw::kAudioWaitsForGesture);
+  }
   rw::ComponentRegistry& registry = game.registry;
   rw::Scene& scene = game.scene;
   rw::FrameLoop& loop = game.loop;

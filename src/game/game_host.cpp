@@ -1,5 +1,7 @@
 #include "game/game_host.hpp"
 
+#include <memory>
+
 #include "game/registry.hpp"
 #include "game/scene_conventions.hpp"
 #include "platform/host/platform_registry.hpp"
@@ -13,6 +15,9 @@ GameHost::GameHost(const GameHostOptions& options) {
   Register(screen);
   Register(input);
   Register(lifecycle);
+  Register(audio);
+  // Silent until a run gives it a sound device.
+  audio.SetBackend(std::make_unique<NullAudio>());
   loop.AddSystem(input);
   if (options.pointerToInterface) loop.AddSystem(uiPointer);
   loop.AddSystem(physics);

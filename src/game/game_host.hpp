@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/audio/audio_system.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/ui_pointer_bridge.hpp"
@@ -23,10 +24,11 @@ struct GameHostOptions {
 // What every run of the game stands on, made one way for the program, the tests and the
 // benchmarks: the registry of every platform and game component, the scene with the game's
 // layers, its frame loop, and the systems every run has (view, input, app lifecycle,
-// interface, physics), registered with the scene. The loop runs input, the pointer bridge and
-// physics, in that order; a run adds what only it has (a script before the input, a
-// renderer, a store, the services) and registers it with Register, so the scene forgets it
-// before the host goes. Main thread only.
+// interface, physics, audio), registered with the scene. The loop runs input, the pointer
+// bridge and physics, in that order; a run adds what only it has (a script before the input,
+// a renderer, a store, the services, a sound device for the audio) and registers it with
+// Register, so the scene forgets it before the host goes. Audio with no device plays
+// nothing. Main thread only.
 class GameHost {
  public:
   explicit GameHost(const GameHostOptions& options = {});
@@ -52,6 +54,7 @@ class GameHost {
   UiSystem ui{scene};
   UiPointerBridge uiPointer{input, ui};
   PhysicsWorld physics{scene};
+  AudioSystem audio;
 
  private:
   std::vector<SystemRegistration> systems_;

@@ -12,6 +12,10 @@ namespace rw::game {
 class VibrationMng {
  public:
   static void SetBridge(std::shared_ptr<VibratorBridge> bridge);
+  // The player's vibration switch: off, every call below does nothing. A new bridge starts on.
+  static void SetSwitchedOn(bool on);
+  // Vibrations handed to the device since the bridge was set.
+  static int64_t VibrationCount();
 
   static void ShortVibration();
   static void ShortVibration(int milliseconds, int amplitude);

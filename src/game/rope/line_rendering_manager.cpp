@@ -8,6 +8,7 @@
 #include "game/rope/hand_mark2.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/rope_geometry.hpp"
+#include "game/sound/sound_cues.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -51,6 +52,8 @@ void LineRenderingManager::Initialize(StageSettingManager* stageSettingManager,
 
 void LineRenderingManager::StartMove(float x, float y) {
   _latestMovePos = {x, y};
+  blocked_ = false;
+  if (!IsCantDrawLine()) PlayCue(GetScene(), Cue::Grab);
 }
 
 void LineRenderingManager::AppendEntry(ObjectRef point, int index, ObjectRef parent,
@@ -78,6 +81,7 @@ void LineRenderingManager::Move(float x, float y) {
   _latestMovePos = finger;
 
   HandMark2* mark = _handMark2.Get();
+  bool blocked = false;
   if (mark) {
     const Vec2 u = d.Normalized();
     // All four sides are asked on every step, in this order, whatever the direction: each
@@ -90,6 +94,7 @@ void LineRenderingManager::Move(float x, float y) {
     if (u.y < 0 && bottom) d.y = 0;
     if (u.x < 0 && left) d.x = 0;
     if (u.x > 0 && right) d.x = 0;
+    blocked = (u.y > 0 && up) || (u.y < 0 && bottom) || (u.x < 0 && left) || (u.x > 0 && right);
   }
 
   if (body && hand) {
@@ -98,12 +103,14 @@ void LineRenderingManager::Move(float x, float y) {
       const Vec2 toLast = last ? last->Position().XY() - hand->Position().XY() : Vec2{};
       const Vec2 v = toLast.Normalized();
       body->SetPosition(body->Position() + v * kPullBackStep);
+      blocked = true;
       log::Info("### returnMoveVec = " + VectorText(v));
     } else if (IsOnCollision) {
       const SceneObject* obstacle = collisionObj.Get();
       if (obstacle)
         body->SetPosition(body->Position() -
                           (obstacle->Position().XY() - hand->Position().XY()) * kPushAwayFactor);
+      blocked = true;
     } else {
       // A rotation that is running or cooling down drops the new one; skip starting it.
       if (_rotateWaitCount <= 0)
@@ -113,6 +120,10 @@ void LineRenderingManager::Move(float x, float y) {
         vibration->VibrationIfNotInAction(d.Length());
     }
   }
+
+  // One knock as the hand meets a wall, not one a frame while it stays there.
+  if (blocked && !blocked_) PlayCue(GetScene(), Cue::Blocked);
+  blocked_ = blocked;
 
   const size_t n = _pointTransforms.size();
   if (n >= 2 && _hookableParentList[n - 1] && hand && !IsCrossTheLine(hand->Position())) {
@@ -162,6 +173,7 @@ void LineRenderingManager::AddPoint(ObjectRef point, int hookableIndex,
   if (n >= 2 && hookableIndex == _hookableIndexList[n - 2]) return;
   AppendEntry(point, hookableIndex, parentObject, relationalObjects, hookableObjName);
   _waitNumForRemovePoint = 0;
+  PlayCue(GetScene(), Cue::PinCatch, static_cast<int>(_pointTransforms.size()) - 1);
   if (MoveVibrationManager* vibration = _moveVibrationManager.Get()) vibration->ThroughPin();
 }
 
@@ -173,6 +185,7 @@ void LineRenderingManager::RemovePoint() {
   _hookableIndexList.pop_back();
   _hookablePinNameList.pop_back();
   _waitNumForRemovePoint = 0;
+  PlayCue(GetScene(), Cue::PinRelease);
 }
 
 bool LineRenderingManager::IsCantDrawLine() const {
