@@ -20,7 +20,7 @@ void SubscribeClickThenWait(ButtonType& button, const Component& owner,
       [action = std::move(action), waitMs, &scene = owner.GetScene()]() -> Task<> {
         PlayCue(scene, Cue::Tap);
         action();
-        co_await Delay(waitMs);
+        if (waitMs > 0) co_await Delay(waitMs);
       },
       owner.GetDestroyToken());
 }
