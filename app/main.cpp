@@ -49,9 +49,9 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/services/device_vibrator.hpp"
 #include "platform/services/local/local_services.hpp"
 #include "platform/services/local/window_ad_presenter.hpp"
-#include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -258,8 +258,9 @@ int main(int argc, char** argv) {
   }
   const rw::LocalServiceSettings serviceSettings = rw::LoadLocalServiceSettings(cl.services);
   rw::LocalServices services(scene, serviceSettings, dataDir / "events.jsonl", adPresenter.get());
-  // The desktop has no vibrator: the bridge records the device calls the game makes.
-  rw::game::VibrationMng::SetBridge(std::make_shared<rw::RecordingVibratorBridge>(
+  // The desktop has no vibrator: the bridge records the device calls the game makes. The
+  // browser vibrates the phone.
+  rw::game::VibrationMng::SetBridge(rw::MakeDeviceVibrator(
       static_cast<int>(serviceSettings.vibrator.apiLevel), serviceSettings.vibrator.supported));
   loop.AddSystem(services);
 
