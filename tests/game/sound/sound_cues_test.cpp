@@ -120,6 +120,18 @@ TEST(SoundCues, TheRecordsSwitchesSilenceTheCuesTheMusicAndTheVibrations) {
   EXPECT_THAT(g.f.vibrator->Calls(), ::testing::Not(::testing::IsEmpty()));
 }
 
+TEST(SoundCues, TheBackgroundPausesTheSoundAndTheForegroundResumesIt) {
+  PlayedGame g;
+  ASSERT_TRUE(g.f.Ok()) << g.f.error;
+  ASSERT_TRUE(g.f.RunUntilStatus(GameStatus::Title));
+  g.f.Step();
+  g.device->ClearCalls();
+  g.f.lifecycle.SetForeground(false);
+  g.f.Step(30);
+  g.f.lifecycle.SetForeground(true);
+  EXPECT_THAT(g.device->Calls(), ElementsAre("pause", "resume", "music volume 0.35"));
+}
+
 TEST(SoundCues, MorePinsThanPitchStepsKeepTheHighestStep) {
   EXPECT_EQ(CueSound(Cue::PinCatch, kPinPitchSteps + 4), "pin6");
 }
