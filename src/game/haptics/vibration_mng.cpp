@@ -1,6 +1,7 @@
 #include "game/haptics/vibration_mng.hpp"
 
 #include <mutex>
+#include <utility>
 
 namespace rw::game {
 namespace {
@@ -41,15 +42,16 @@ void Counted() {
 
 }  // namespace
 
-void VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
+std::shared_ptr<VibratorBridge> VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  s.bridge = std::move(bridge);
+  std::shared_ptr<VibratorBridge> previous = std::exchange(s.bridge, std::move(bridge));
   s.setUp = false;
   s.hasVibrator = false;
   s.hasEffectClass = false;
   s.switchedOn = true;
   s.count = 0;
+  return previous;
 }
 
 void VibrationMng::SetSwitchedOn(bool on) {

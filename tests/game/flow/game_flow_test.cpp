@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "game/flow/stage_setting_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/system_input_controller.hpp"
+#include "game/services/sdk_manager.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/tasks/task.hpp"
@@ -149,6 +151,33 @@ TEST(GameFlow, ASkipFromTheFailPanelClearsAndMovesOnWithoutAnInterstitial) {
   EXPECT_THAT(names, Contains("StageStart002"));
 }
 
+TEST(GameFlow, AFailPanelSkipWhoseAdHasBeenAskedForCarriesThroughWhenItsStageGoesAway) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  StageManager& stage = Stage(f);
+  stage.StartTask(stage.StageSkipInFail(), "skip");
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->_sdkManager->IsShowReward(); }));
+  f.scene->Destroy(stage.ObjectHandle());
+  ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_THAT(f.EventNames(), Contains("StageClear001"));
+  EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+TEST(GameFlow, AStageStartClosesAStageListThatIsOpen) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  RunTask(f, f.game->DisplayStageSelectList());
+  ASSERT_EQ(f.State()["screens"]["stageList"], true);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.State()["screens"]["stageList"], false);
+  EXPECT_EQ(f.State()["touchInput"], true);
+}
+
 TEST(GameFlow, ARewardedWaitCountsWithOrWithoutAReadyAd) {
   for (const double fill : {1.0, 0.0}) {
     LocalServiceSettings settings = test::InstantServices();
@@ -182,8 +211,9 @@ TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
   Camera& camera = *Stage(f)._mainCamera;
-  // The test stage zooms from 5 to 6: 1 unit at 5 a second is 12 frames at 60 a second.
-  camera.SetOrthographicSize(5);
+  // One unit below the stage's largest size: at 5 a second that is 12 frames at 60 a second.
+  const float largest = Stage(f)._stageSettingManager->ZoomCameraSizeMax();
+  camera.SetOrthographicSize(largest - 1);
   const TaskHandle zoom = f.scene->Tasks().Start(Stage(f).ZoomCamera(false), {}, "zoom");
   int frames = 0;
   while (!zoom.IsDone() && frames < 100) {
@@ -192,7 +222,7 @@ TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
   }
   EXPECT_GE(frames, 12);
   EXPECT_LE(frames, 13);
-  EXPECT_GE(camera.OrthographicSize(), 6.0f);
+  EXPECT_GE(camera.OrthographicSize(), largest);
   EXPECT_EQ(f.State()["screens"]["failPanel"], true);
 
   // Already at the largest size: the panel at once, and a success still sends the clear.

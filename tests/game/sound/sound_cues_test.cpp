@@ -10,7 +10,6 @@
 
 #include "game/sound/sound_cues.hpp"
 #include "platform/audio/audio_backend.hpp"
-#include "platform/host/camera_screen_mapper.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/input_script_runner.hpp"
 #include "support/game_fixture.hpp"
@@ -33,12 +32,10 @@ const std::string kScript = "wait 2\ntap StartButton\nwait 2\n" +
 
 struct PlayedGame {
   RecordingAudio* device = nullptr;
-  std::unique_ptr<CameraScreenMapper> mapper;
-  std::unique_ptr<InputScriptRunner> runner;
   test::GameFixture f{test::InstantServices(), [this](test::GameFixture& g) {
                         auto recorder = std::make_unique<RecordingAudio>();
                         device = recorder.get();
-                        g.host.audio.SetBackend(std::move(recorder));
+                        g.run.audio.SetBackend(std::move(recorder));
                         // Level 1 is the test stage, as the program's --stage makes it.
                         SceneLoader loader(*g.scene, g.registry);
                         SceneFileOptions options;
@@ -53,15 +50,9 @@ struct PlayedGame {
     std::string error;
     auto script = ParseInputScript(text, "cues.script", error);
     ASSERT_TRUE(script) << error;
-    if (runner) f.loop->RemoveSystem(*runner);
-    runner = std::make_unique<InputScriptRunner>(*f.scene, f.input, std::move(*script));
-    mapper = std::make_unique<CameraScreenMapper>(*f.scene);
-    runner->SetScreenMapper(mapper.get());
-    runner->SetTapResolver([this](std::string_view name) { return f.ui->ScreenCentreOf(name); });
-    runner->SetStateProvider([this] { return f.State(); });
-    f.loop->AddSystemBefore(*runner, f.input);
-    ASSERT_TRUE(f.RunUntil([&] { return runner->Finished(); }, 120));
-    ASSERT_FALSE(runner->Failed()) << runner->Error();
+    InputScriptRunner& runner = f.run.StartScript(std::move(*script));
+    ASSERT_TRUE(f.RunUntil([&] { return runner.Finished(); }, 120));
+    ASSERT_FALSE(runner.Failed()) << runner.Error();
   }
   // The calls that start with `prefix`, in order.
   std::vector<std::string> Calls(const std::string& prefix) const {

@@ -13,18 +13,20 @@
 
 namespace rw {
 class ComponentRegistry;
-}
+class SceneObject;
+}  // namespace rw
 
 namespace rw::game {
 
-// One stage file played headless inside the main scene, the way `--stage` plays it: the real
-// flow, screens and local services (instant, in lockstep), a scratch data directory, frames of
-// 1/60 s. Used by the stage checker and the stage renderer, which need a fresh game per run.
+// One stage file played headless inside the main scene as its only stage template, copied at
+// the stage start as the game copies its templates: the real flow, screens and local services
+// (instant, in lockstep), a scratch data directory, frames of 1/60 s. Used by the stage checker and
+// the stage renderer, which need a fresh game per run.
 class StageSession {
  public:
   struct Options {
     std::filesystem::path mainScene;  // the scene with the GameManager
-    std::filesystem::path stage;      // the stage file played as the test stage
+    std::filesystem::path stage;      // the stage file played as the one template
     int level = 3;                    // the stored level the run starts at
     bool drawsFrames = false;         // software renderer (for pictures) instead of none
     std::filesystem::path assets;     // images and fonts for the renderer
@@ -38,6 +40,8 @@ class StageSession {
   static constexpr float kFrame = 1.0f / 60;
   // No play runs longer, whatever its script waits for.
   static constexpr double kMaxPlaySeconds = 300;
+  // A stage that has not faded in by then is broken.
+  static constexpr double kStartSeconds = 60;
 
   StageSession(const ComponentRegistry& registry, const Options& options);
   ~StageSession();
@@ -49,6 +53,10 @@ class StageSession {
 
   // Frames until the stage has faded in and the finger drags the hand; false on timeout.
   bool RunUntilPlaying(double seconds);
+  // Builds the stage again from its template, as the game does on an author's rebuild (no
+  // interstitial before it), and runs until it plays; false when it never plays. A held touch
+  // is let go first. Cheaper than a fresh session; the timed gimmicks start afresh.
+  bool Restart(double seconds);
   // Plays `script` from the next frame until the stage is cleared or failed, or until
   // `extraSeconds` have passed after the script's end.
   PlayResult Play(InputScript script, double extraSeconds);
@@ -56,6 +64,9 @@ class StageSession {
   bool SaveFrame(const std::filesystem::path& file, std::string& error);
 
   GameStatus Status() const;
+  // The root of the stage now played; null before the first stage start. Valid until the next
+  // frame is stepped.
+  const SceneObject* StageRoot() const;
   // World positions of the dragged hand and the goal of the stage now played.
   std::optional<Vec2> HandPosition() const;
   std::optional<Vec2> GoalPosition() const;

@@ -1,8 +1,8 @@
-#include "game/flow/stage_render.hpp"
+#include "game/tools/stage_render.hpp"
 
 #include <regex>
 
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_session.hpp"
 
 namespace rw::game {
 
@@ -25,7 +25,8 @@ std::string RenderStage(const ComponentRegistry& registry, const std::filesystem
   options.assets = assets;
   StageSession session(registry, options);
   if (!session.Error().empty()) return session.Error();
-  if (!session.RunUntilPlaying(60)) return stage.string() + ": play never began";
+  if (!session.RunUntilPlaying(StageSession::kStartSeconds))
+    return stage.string() + ": play never began";
   std::string error;
   if (!session.SaveFrame(out, error)) return error;
   return {};

@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include "game/flow/stage_check.hpp"
-#include "game/flow/stage_session.hpp"
 #include "game/registry.hpp"
+#include "game/tools/stage_check.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
 #include "support/repo_files.hpp"
+#include "support/stage_folder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
@@ -31,38 +30,19 @@ class StageCheckTest : public ::testing::Test {
   StageCheckTest() {
     RegisterPlatformComponents(registry);
     game::RegisterGameComponents(registry);
-    fs::create_directories(dir / "stages");
-    fs::copy_file(kAssets / "palette.json", dir / "palette.json");
-    fs::copy_file(kAssets / "stages" / "rope_collider.json", dir / "stages" / "rope_collider.json");
   }
-
-  // Copies the game's stage `from` (with its solution unless one is given) as `name`.
   void AddStage(const std::string& name, const std::string& from,
                 const std::string& solution = "") {
-    fs::copy_file(kAssets / "stages" / (from + ".json"), dir / "stages" / (name + ".json"));
-    if (solution.empty())
-      fs::copy_file(kAssets / "stages" / (from + ".solution"),
-                    dir / "stages" / (name + ".solution"));
-    else
-      dir.Write("stages/" + name + ".solution", solution);
+    stages.AddStage(name, from, solution);
   }
-  // The game's main scene listing `stages` in order.
-  fs::path MainScene(const std::vector<std::string>& stages) {
-    std::ifstream in(kAssets / "main.json");
-    nlohmann::json doc = nlohmann::json::parse(in);
-    nlohmann::json list = nlohmann::json::array();
-    for (const std::string& s : stages) list.push_back({{"template", "stages/" + s + ".json"}});
-    for (auto& component : doc["objects"][0]["components"])
-      if (component["type"] == "GameManager") component["_stages"] = list;
-    return dir.Write("main.json", doc.dump());
-  }
+  fs::path MainScene(const std::vector<std::string>& list) { return stages.MainScene(list); }
   game::StageCheck Check(const std::string& name, int number) {
-    return game::CheckStage(registry, MainScene({name}), kAssets, dir / "stages" / (name + ".json"),
-                            number);
+    return game::CheckStage(registry, MainScene({name}), kAssets, stages.StageFile(name), number);
   }
 
   log::Capture capture;
-  test::TempDir dir;
+  test::StageFolder stages;
+  test::TempDir& dir = stages.dir;
   ComponentRegistry registry;
 };
 
@@ -79,17 +59,23 @@ TEST_F(StageCheckTest, ReportsEachWayAStageCanFail) {
   const struct {
     const char* name;
     int number;
+    bool reportOnly;
     bool passed;
     const char* says;
   } cases[] = {
-      {"cleared", 3, true, "ok ResultSuccess"},
-      {"idle", 3, false, "the solution does not clear it: PlayInGame"},
-      {"open", 3, false, "a straight drag from the hand to the goal clears it"},
-      {"open", 1, true, "straight drag not tried"},
-      {"broken", 3, false, "does not load: "},
+      {"cleared", 3, false, true, "ok ResultSuccess"},
+      {"idle", 3, false, false, "the solution does not clear it: PlayInGame"},
+      {"open", 3, false, false,
+       "a straight drag from the hand to the goal clears it at 0.5, 0.75, 1, 1.5, 2, 2.5, 3, 4, "
+       "6 s"},
+      {"open", 3, true, true, "a straight drag clears it at 0.5, 0.75, 1, "},
+      {"open", 1, false, true, "straight drag not tried"},
+      {"broken", 3, false, false, "does not load: "},
   };
   for (const auto& c : cases) {
-    const game::StageCheck check = Check(c.name, c.number);
+    const game::StageCheck check =
+        game::CheckStage(registry, MainScene({c.name}), kAssets, stages.StageFile(c.name), c.number,
+                         {.depthReportOnly = c.reportOnly});
     EXPECT_EQ(check.passed, c.passed) << check.line;
     EXPECT_NE(check.line.find(std::string(c.name) + ".json: "), std::string::npos) << check.line;
     EXPECT_NE(check.line.find(c.says), std::string::npos) << check.line;

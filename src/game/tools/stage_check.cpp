@@ -1,4 +1,4 @@
-#include "game/flow/stage_check.hpp"
+#include "game/tools/stage_check.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_probe.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/json/json_document.hpp"
 
 namespace rw::game {
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 // Time a stage gets after its script has ended to reach its result: the goal sequence sets
 // the result in the frame of the release, so this is only slack.
 constexpr double kAfterScriptSeconds = 5;
-// A stage that has not faded in by then is broken.
-constexpr double kStartSeconds = 60;
+// A straight drag ends with a release in the goal, which clears in that frame or never.
+constexpr double kAfterStraightDragSeconds = 0.5;
+constexpr double kStartSeconds = StageSession::kStartSeconds;
 
 const nlohmann::json* FindStageArray(const nlohmann::json& node) {
   if (node.is_object()) {
@@ -40,26 +42,6 @@ std::string Seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s", s);
   return text;
-}
-
-// Down on the hand, one straight drag onto the goal, release there.
-InputScript StraightDrag(Vec2 hand, Vec2 goal) {
-  InputScript script;
-  script.name = "straight drag";
-  auto add = [&](ScriptCommand::Kind kind, Vec2 point, double seconds) {
-    ScriptCommand c;
-    c.kind = kind;
-    c.point = point;
-    c.seconds = seconds;
-    c.line = static_cast<int>(script.commands.size()) + 1;
-    script.commands.push_back(c);
-  };
-  add(ScriptCommand::Kind::Down, hand, 0);
-  add(ScriptCommand::Kind::Drag, goal, 1.5);
-  add(ScriptCommand::Kind::Wait, {}, 0.3);
-  add(ScriptCommand::Kind::Up, {}, 0);
-  add(ScriptCommand::Kind::Wait, {}, 0.5);
-  return script;
 }
 
 }  // namespace
@@ -100,7 +82,8 @@ StageList ReadStageList(const fs::path& mainScene) {
 }
 
 StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainScene,
-                      const fs::path& assets, const fs::path& stage, int number) {
+                      const fs::path& assets, const fs::path& stage, int number,
+                      const CheckRules& rules) {
   StageCheck check;
   check.number = number;
   check.file = stage;
@@ -135,17 +118,31 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
 
   std::string straight = "straight drag not tried (tutorial)";
   if (number >= 3) {
+    // One game for every speed, the stage rebuilt between them.
     StageSession dragged(registry, options);
     if (!dragged.RunUntilPlaying(kStartSeconds))
       return fail("play never began for the straight drag");
     const std::optional<Vec2> hand = dragged.HandPosition();
     const std::optional<Vec2> goal = dragged.GoalPosition();
     if (!hand || !goal) return fail("has no hand or no goal to drag between");
-    const StageSession::PlayResult drag =
-        dragged.Play(StraightDrag(*hand, *goal), kAfterScriptSeconds);
-    if (drag.status == GameStatus::ResultSuccess)
-      return fail("a straight drag from the hand to the goal clears it (" + solved + ")");
-    straight = "straight drag " + std::string(GameStatusName(drag.status));
+    std::vector<double> clearing;
+    for (size_t i = 0; i < kStraightDragSeconds.size(); ++i) {
+      const double seconds = kStraightDragSeconds[i];
+      if (i > 0 && !dragged.Restart(kStartSeconds))
+        return fail("play never began again for the straight drag");
+      const StageSession::PlayResult drag = dragged.Play(
+          DragScript("straight drag", *hand, {{*goal, seconds}}), kAfterStraightDragSeconds);
+      if (drag.status != GameStatus::ResultSuccess) continue;
+      clearing.push_back(seconds);
+    }
+    const std::string at = ListOfSeconds(clearing);
+    if (clearing.empty())
+      straight = "no straight drag clears it";
+    else if (rules.depthReportOnly)
+      straight = "a straight drag clears it at " + at + " (reported only)";
+    else
+      return fail("a straight drag from the hand to the goal clears it at " + at + " (" + solved +
+                  ")");
   }
   check.passed = true;
   check.line = name + "ok " + solved + "; " + straight;
@@ -153,7 +150,8 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
 }
 
 int CheckStages(const ComponentRegistry& registry, const fs::path& mainScene,
-                const fs::path& assets, std::ostream& out, std::optional<int> only) {
+                const fs::path& assets, std::ostream& out, std::optional<int> only,
+                const CheckRules& rules) {
   const StageList list = ReadStageList(mainScene);
   if (!list.error.empty()) {
     out << "check-stages: " << list.error << "\n";
@@ -170,7 +168,7 @@ int CheckStages(const ComponentRegistry& registry, const fs::path& mainScene,
     if (only && static_cast<int>(i) + 1 != *only) continue;
     ++checked;
     const StageCheck check =
-        CheckStage(registry, mainScene, assets, list.files[i], static_cast<int>(i) + 1);
+        CheckStage(registry, mainScene, assets, list.files[i], static_cast<int>(i) + 1, rules);
     out << check.line << "\n" << std::flush;
     if (!check.passed) failed.push_back(check.file.filename().string());
   }

@@ -27,19 +27,24 @@ struct StageCheck {
   std::string line;  // the stage's report line
 };
 
+struct CheckRules {
+  // A straight drag that clears a stage is reported on its line but fails nothing.
+  bool depthReportOnly = false;
+};
+
 // Plays every stage of the main scene headless, each in a fresh game: its stored solution
-// (`stageNN.solution` beside it) must clear it, and from stage 3 on a straight drag from the
-// hand to the goal with a release there must not. Writes one line per stage and a summary to
-// `out`; returns 0 when every stage passes, 1 otherwise. With `only` set, checks that stage
-// of the list alone.
+// (`stageNN.solution` beside it) must clear it, and from stage 3 on no straight drag from the
+// hand to the goal with a release there may, at any pace of kStraightDragSeconds. Writes one
+// line per stage and a summary to `out`; returns 0 when every stage passes, 1 otherwise. With
+// `only` set, checks that stage of the list alone.
 int CheckStages(const ComponentRegistry& registry, const std::filesystem::path& mainScene,
                 const std::filesystem::path& assets, std::ostream& out,
-                std::optional<int> only = std::nullopt);
+                std::optional<int> only = std::nullopt, const CheckRules& rules = {});
 
 // The check of one stage file as stage `number` of the list.
 StageCheck CheckStage(const ComponentRegistry& registry, const std::filesystem::path& mainScene,
                       const std::filesystem::path& assets, const std::filesystem::path& stage,
-                      int number);
+                      int number, const CheckRules& rules = {});
 
 // The solution file of a stage file: the same name with ".solution".
 std::filesystem::path SolutionFileOf(const std::filesystem::path& stage);
