@@ -99,14 +99,15 @@ std::optional<std::pair<Vec2, Vec2>> WallBox(const SceneObject& root, std::strin
   return std::pair{lo, hi};
 }
 
-std::string Percent(int cleared, int tried) {
+// Unused in the browser build, which has no worker processes.
+[[maybe_unused]] std::string Percent(int cleared, int tried) {
   char text[64];
   std::snprintf(text, sizeof text, "%.1f %% (%d/%d)", tried ? 100.0 * cleared / tried : 0.0,
                 cleared, tried);
   return text;
 }
 
-std::string FamilyList(const std::vector<ProbeFamily>& families) {
+[[maybe_unused]] std::string FamilyList(const std::vector<ProbeFamily>& families) {
   std::string text;
   for (ProbeFamily f : families)
     text += (text.empty() ? "" : ",") + std::string(ProbeFamilyName(f));
