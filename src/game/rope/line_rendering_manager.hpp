@@ -86,6 +86,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   Vec2 _latestMovePos;
   int _rotateWaitCount = 0;
   bool isHandOn_ = false;
+  bool blocked_ = false;
   ObjectRef _handObj;
   std::vector<std::pair<ObjectRef, Vec2>> obstacleNormals_;
   // Reused for the array handed to the line each step, so dragging allocates nothing.

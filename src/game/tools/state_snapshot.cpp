@@ -3,6 +3,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
+#include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
@@ -16,6 +17,7 @@
 #include "game/ui/success_ui_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "game/ui/title_ui_view.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/file/file_io.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
@@ -123,6 +125,11 @@ nlohmann::json StateSnapshot(const Scene& scene) {
               {"rwdCnt", score->RewardCount},   {"Vibration", score->Vibration},
               {"Sound", score->Sound}};
   state["record"] = record;
+  // What the player hears and feels: the device vibrations made so far, the sound switch as
+  // the audio follows it, and the music the screen asks for.
+  state["vibrations"] = VibrationMng::VibrationCount();
+  if (const AudioSystem* audio = scene.System<AudioSystem>())
+    state["sound"] = {{"on", audio->IsEnabled()}, {"music", audio->WantedMusic()}};
 
   const StageManager* stage = game ? game->CurrentStage().Get() : nullptr;
   if (!stage)
