@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string_view>
 
 #include "platform/scene/component.hpp"
@@ -32,6 +33,12 @@ class ScoreManager : public ComponentOf<ScoreManager> {
   void Load();
   // Writes every stored property.
   void Save();
+
+  // `value` + 1, or `value` itself at the largest int: a record edited to hold that keeps it
+  // instead of wrapping round to a negative level or count.
+  static int Raised(int value) {
+    return value == std::numeric_limits<int>::max() ? value : value + 1;
+  }
 
  private:
   PreferenceStore* Store();
