@@ -45,17 +45,14 @@ void PreferenceStore::Open() {
   }
 
   const std::string what = "store: cannot open " + file_.string() + " (" + reason + ")";
-  if (failure == PrefsDatabase::Failure::Busy) {
-    // Another program holds it; what it holds is the player's progress, not a broken file.
+  if (failure != PrefsDatabase::Failure::Broken) {
+    // Another program's lock, another user's file, a full disk: what the file holds is the
+    // player's progress, not a broken store.
     log::Error(what +
-               "; another program holds it, so this run plays on values in memory "
-               "and opens it again every few seconds");
+               (failure == PrefsDatabase::Failure::Busy ? "; another program holds it" : "") +
+               "; this run plays on values in memory and opens it again every few seconds");
     waitingForLock_ = true;
     lastTry_ = SteadySeconds();
-    return;
-  }
-  if (!std::filesystem::exists(file_, ec)) {
-    log::Error(what + "; progress is kept in memory for this run only");
     return;
   }
   std::string moveError;
@@ -87,24 +84,28 @@ void PreferenceStore::RetryOpen(int busyMs) {
   PrefsDatabase::Failure failure;
   database_ = PrefsDatabase::Open(file_, stored, reason, failure, busyMs);
   if (!database_) {
-    if (failure == PrefsDatabase::Failure::Busy) return;
+    if (failure != PrefsDatabase::Failure::Broken) return;  // still held or out of reach
     waitingForLock_ = false;
-    log::Error("store: " + file_.string() + " opened after its lock but cannot be read (" + reason +
+    log::Error("store: " + file_.string() + " opened at last but cannot be read (" + reason +
                "); progress is kept in memory for this run only");
     return;
   }
   waitingForLock_ = false;
-  // The stored entries, with this run's changes over them.
-  if (pendingClear_) stored.clear();
+  // This run started without what the file holds, so the file's entries win: this run's
+  // changes go in only for keys the file lacks, and the record is read again from the store
+  // (EntriesVersion), so it goes on from the stored progress instead of lowering it.
+  decltype(pending_) kept;
   for (const auto& [key, value] : pending_) {
-    if (value)
-      stored[key] = *value;
-    else
-      stored.erase(key);
+    if (!value || stored.contains(key)) continue;
+    stored[key] = *value;
+    kept[key] = value;
   }
+  pending_ = std::move(kept);
+  pendingClear_ = false;
   entries_ = std::move(stored);
-  log::Lifecycle("store: " + file_.string() + " opened after another program let it go; " +
-                 std::to_string(pending_.size()) + " changes of this run go over it");
+  ++entriesVersion_;
+  log::Lifecycle("store: " + file_.string() + " opened at last; its entries are read, with " +
+                 std::to_string(pending_.size()) + " entries of this run that it did not hold");
   if (!database_->CheckWritable(reason)) {
     log::Error("store: " + file_.string() + " can be read but not written (" + reason +
                "); changes are kept in memory and tried again every few seconds");
