@@ -1,5 +1,10 @@
 #include "platform/store/preference_store.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -14,10 +19,14 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
 }
 
 PreferenceStore::~PreferenceStore() {
-  if (waitingForLock_) RetryOpen(kOpenWaitMs);  // a last try, worth a short wait at quit
-  if (Save()) return;
-  log::Error("store: " + std::to_string(pending_.size() + (pendingClear_ ? 1 : 0)) +
-             " changes could not be written to " + file_.string() + " before quitting");
+  if (!secondGame_) {
+    if (waitingForLock_) RetryOpen(kOpenWaitMs);  // a last try, worth a short wait at quit
+    if (!Save())
+      log::Error("store: " + std::to_string(pending_.size() + (pendingClear_ ? 1 : 0)) +
+                 " changes could not be written to " + file_.string() + " before quitting");
+  }
+  database_.reset();
+  if (directoryLock_ >= 0) ::close(directoryLock_);
 }
 
 namespace {
@@ -28,11 +37,28 @@ double SteadySeconds() {
 
 }  // namespace
 
+bool PreferenceStore::LockDirectory() {
+  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : ".";
+  directoryLock_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A file system without locks (or a folder that cannot be opened) leaves the one game there
+  // is to play as it always did.
+  if (directoryLock_ < 0 || ::flock(directoryLock_, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK;
+}
+
 void PreferenceStore::Open() {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::string reason;
   PrefsDatabase::Failure failure;
+  if (!LockDirectory()) {
+    secondGame_ = true;
+    database_ = PrefsDatabase::Open(file_, entries_, reason, failure, kOpenWaitMs);
+    database_.reset();
+    log::Error("store: another game is running on " + file_.parent_path().string() +
+               "; this one plays on values in memory and saves nothing");
+    return;
+  }
   database_ = PrefsDatabase::Open(file_, entries_, reason, failure, kOpenWaitMs);
   if (database_) {
     if (!database_->CheckWritable(reason)) {
@@ -154,7 +180,7 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
   changedThisFrame_ = false;
   if (!HasPendingChanges()) return true;
-  if (!database_) return false;
+  if (!database_ || secondGame_) return false;
   lastTry_ = SteadySeconds();
   std::vector<PrefsDatabase::Change> changes;
   changes.reserve(pending_.size());
@@ -176,6 +202,7 @@ bool PreferenceStore::Save() {
 }
 
 void PreferenceStore::EndFrame() {
+  if (secondGame_) return;
   if (waitingForLock_) {
     if (RetryDue()) RetryOpen(0);  // no wait inside a frame: the next try comes soon anyway
     return;

@@ -26,6 +26,10 @@ class PrefsDatabase;
 // read again. A write that fails (locked, or a store that reads but cannot be written, which
 // is found at open) keeps the changes and is tried again every kRetrySeconds.
 //
+// The store holds a lock on its data directory for its lifetime. A second game on the same
+// directory says so in one line, reads the entries and plays on values in memory, writing
+// nothing: each save of one game would otherwise write its record over the other's.
+//
 // Add it to the frame loop and register it with the scene (scene.Register(store)).
 class PreferenceStore : public FrameSystem {
  public:
@@ -53,6 +57,8 @@ class PreferenceStore : public FrameSystem {
   // False while no file is open and the store lives in memory (for this run, or until a
   // locked file opens).
   bool IsOnDisk() const { return database_ != nullptr; }
+  // Another game holds the data directory: this store reads but never writes.
+  bool IsSecondGame() const { return secondGame_; }
   // Grows when the entries are replaced by what the file holds, after a start without it.
   uint64_t EntriesVersion() const { return entriesVersion_; }
   // Tests shorten the wait between tries.
@@ -63,6 +69,7 @@ class PreferenceStore : public FrameSystem {
 
  private:
   void Open();
+  bool LockDirectory();
   void RetryOpen(int busyMs);
   bool RetryDue() const;
 
@@ -77,6 +84,8 @@ class PreferenceStore : public FrameSystem {
   double retrySeconds_ = kRetrySeconds;
   double lastTry_ = 0;  // steady clock seconds of the last open or write that failed
   uint64_t entriesVersion_ = 0;
+  int directoryLock_ = -1;  // the data directory, held with flock(2)
+  bool secondGame_ = false;
 };
 
 }  // namespace rw

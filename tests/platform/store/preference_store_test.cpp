@@ -234,6 +234,38 @@ TEST_F(PreferenceStoreTest, ALockedStoreIsWaitedForNeverMovedAside) {
   loop.RemoveSystem(store);
 }
 
+// Two games on one data directory: the one that came second reads the progress and plays on
+// it in memory, but each save of its own would write its record over the first game's.
+TEST_F(PreferenceStoreTest, ASecondGameOnTheDataDirectoryWritesNothing) {
+  {
+    PreferenceStore earlier(file);
+    earlier.SetText("level", "21");
+  }
+  log::Capture capture;
+  auto first = std::make_unique<PreferenceStore>(file);
+  EXPECT_TRUE(capture.Errors().empty());
+  {
+    PreferenceStore second(file);
+    EXPECT_TRUE(second.IsSecondGame());
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_NE(capture.Errors()[0].find("another game is running on " + dir.Path().string() +
+                                       "; this one plays on values in memory and saves nothing"),
+              std::string::npos)
+        << capture.Errors()[0];
+    EXPECT_EQ(second.GetText("level"), "21");
+    second.SetText("level", "11");
+    EXPECT_FALSE(second.Save());
+    EXPECT_EQ(second.GetText("level"), "11");
+    first->SetText("level", "22");
+    EXPECT_TRUE(first->Save());
+  }
+  EXPECT_EQ(capture.Errors().size(), 1u) << "nothing more at its quit";
+  EXPECT_EQ(RawDb(file).Entries()["level"], "22");
+  first.reset();
+  PreferenceStore after(file);
+  EXPECT_FALSE(after.IsSecondGame()) << "the lock went with the first game";
+}
+
 enum class OutOfReach { Folder, Fifo, WalOnAFullDisk };
 
 // A folder or a FIFO where the file should be, or a store in WAL mode whose journal cannot be
