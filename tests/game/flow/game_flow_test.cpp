@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "game/flow/stage_setting_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
+#include "game/persistence/build_keys.hpp"
+#include "game/persistence/encrypted_player_prefs.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/system_input_controller.hpp"
 #include "game/services/sdk_manager.hpp"
@@ -112,6 +115,30 @@ TEST(GameFlow, NextStageSendsTheProgressionStartTwiceForANewLevelAndReplayOnlyTh
   names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(before));
   EXPECT_EQ(Count(names, "Start Stage005"), 0u);
   EXPECT_EQ(Count(names, "StageStart005"), 1u);
+}
+
+// An edited record is played as it stands: the largest level wraps onto a template, and every
+// count that the flow raises stays at the largest int instead of turning negative.
+TEST(GameFlow, ARecordAtTheLargestIntStaysThereAsItIsRaised) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  GameFixture f(test::InstantServices(), [](GameFixture& f) {
+    EncryptedPlayerPrefs::SetKey(build_keys::CipherKey());
+    for (const char* key : {"stageNo", "playedStageNo", "intCnt", "rwdCnt"})
+      EncryptedPlayerPrefs::SetInt(*f.store, key, kMax);
+  });
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  EXPECT_EQ(f.game->CurrentTemplateNumber(), (kMax - 1) % f.game->TemplateCount() + 1);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  RunTask(f, f.game->DispRewardAds());
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_THAT(f.EventNames(), Contains("Int_Impression")) << "the replay's gate showed an ad";
+  f.Step();
+  for (const char* key : {"stageNo", "playedStageNo", "intCnt", "rwdCnt"})
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt(*f.store, key), kMax) << key;
+  EXPECT_EQ(f.State()["hudLevel"], "LEVEL 2147483647");
 }
 
 TEST(GameFlow, TheInterstitialGateFollowsTheRemoteStartLevel) {
