@@ -1,5 +1,6 @@
 // The browser build's sound and vibration, in headless Chromium with a phone's touch screen:
-// no AudioContext before the first tap and a running one after it; stage 1 and stage 2
+// no AudioContext before the first tap and a running one after it, held while the page is
+// hidden; stage 1 and stage 2
 // played by their stored solutions, counting the page's navigator.vibrate calls over stage 2,
 // which must equal the vibrations the desktop game's recording bridge makes for the same play
 // headless; and a browser without navigator.vibrate plays on without an error.
@@ -231,6 +232,23 @@ async function main() {
     await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
       Module.SDL2.audioContext.state === 'running', { timeout: 10000 }).catch(() => {});
     check(await audioContext(page) === 'running', 'the first tap starts an AudioContext',
+      await audioContext(page));
+    // The page hidden and shown again, as a phone does when the app leaves the screen.
+    const hide = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible',
+        configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const settled = (want) => page.waitForFunction((w) => Module.SDL2.audioContext.state === w,
+      { timeout: 5000 }, want).catch(() => {});
+    await hide(true);
+    await settled('suspended');
+    check(await audioContext(page) === 'suspended', 'a hidden page holds its sound',
+      await audioContext(page));
+    await hide(false);
+    await settled('running');
+    check(await audioContext(page) === 'running', 'the page shown again plays on',
       await audioContext(page));
     let s = await state(page);
     check(!!s.sound && ['music_title', 'music_play'].includes(s.sound.music),

@@ -7,6 +7,28 @@
 
 #include "platform/audio/audio_backend.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+
+// A hidden page runs no frames, so the game's own pause would wait for its return; the
+// browser's AudioContext is held at once instead, from the page's visibility event.
+EM_JS(void, ropewrap_hold_audio, (int hold), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context) return;
+  if (hold)
+    context.suspend();
+  else
+    context.resume();
+});
+
+namespace {
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  ropewrap_hold_audio(event->hidden ? 1 : 0);
+  return EM_FALSE;
+}
+}  // namespace
+#endif
+
 namespace rw {
 namespace {
 
@@ -29,6 +51,9 @@ struct MusicFree {
 class MixerAudio : public AudioBackend {
  public:
   ~MixerAudio() override {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+#endif
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     sounds_.clear();
@@ -78,8 +103,12 @@ class MixerAudio : public AudioBackend {
     Mix_PlayMusic(it->second.get(), -1);
   }
 
-  void SetMusicVolume(float volume) override { Mix_VolumeMusic(MixerVolume(volume)); }
-  void StopMusic() override { Mix_HaltMusic(); }
+  void SetMusicVolume(float volume) override {
+    Mix_VolumeMusic(MixerVolume(volume));
+  }
+  void StopMusic() override {
+    Mix_HaltMusic();
+  }
 
   void SetPaused(bool paused) override {
     if (paused) {
@@ -115,6 +144,9 @@ std::unique_ptr<AudioBackend> OpenMixerAudio(std::string& why) {
     return nullptr;
   }
   Mix_AllocateChannels(kChannels);
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+#endif
   return std::make_unique<MixerAudio>();
 }
 

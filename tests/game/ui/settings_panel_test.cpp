@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "game/ui/settings_ui_view.hpp"
+#include "support/game_fixture.hpp"
 #include "support/repo_files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -65,6 +67,52 @@ TEST(SettingsPanel, EachSwitchOffThenOnSurvivesARestart) {
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << run.name << ":\n" << test::ReadText(dir / "out.txt");
   }
+}
+
+// The switches answer every tap; the gear and the back button wait 5 seconds after theirs.
+TEST(SettingsPanel, SwitchesAnswerEveryTapTheGearAndBackWaitFiveSeconds) {
+  test::GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  // The title's curtain takes taps until it has faded.
+  ASSERT_TRUE(f.RunUntilStatus(game::GameStatus::Title));
+  ASSERT_TRUE(f.RunUntil([&] { return f.State()["fadeAlpha"] == 0.0f; }));
+  auto* view = f.scene->FindComponent<game::SettingsUIView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(f.Tap("GearButton"));
+  EXPECT_TRUE(view->IsPanelShown());
+  for (int expected : {0, 1, 0}) {
+    ASSERT_TRUE(f.Tap("VibrationSwitch"));
+    EXPECT_EQ(f.score->Vibration, expected);
+  }
+  ASSERT_TRUE(f.Tap("SettingsBack"));
+  EXPECT_FALSE(view->IsPanelShown());
+  f.Step(60);
+  ASSERT_TRUE(f.Tap("GearButton"));  // a second after its last tap: dropped
+  EXPECT_FALSE(view->IsPanelShown());
+  f.Step(4 * 60);
+  ASSERT_TRUE(f.Tap("GearButton"));
+  EXPECT_TRUE(view->IsPanelShown());
+  ASSERT_TRUE(f.Tap("AboutButton"));
+  EXPECT_TRUE(view->IsAboutShown());
+  EXPECT_FALSE(view->IsPanelShown());
+}
+
+// A machine without a sound device: one line when the game first asks for a sound, then a
+// silent game.
+TEST(SettingsPanel, NoSoundDeviceIsOneLineAndSilence) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  log::Capture lines;
+  {
+    game::RunOptions options;
+    options.soundDevice = true;
+    game::GameRun run(options);
+    run.audio.PlayMusic("music_title");
+    run.audio.Play("tap");
+    run.audio.Unlock();
+  }
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(lines.Texts().size(), 1u);
+  EXPECT_EQ(lines.Texts()[0].rfind("audio: no sound device (", 0), 0u) << lines.Texts()[0];
 }
 
 }  // namespace
