@@ -8,22 +8,15 @@
 #include <optional>
 
 #include "game/flow/game_manager.hpp"
-#include "game/flow/stage_check.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/game_host.hpp"
-#include "game/haptics/vibration_mng.hpp"
-#include "game/scene_conventions.hpp"
-#include "platform/host/camera_screen_mapper.hpp"
+#include "game/game_run.hpp"
+#include "game/tools/stage_check.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/input/input_script_runner.hpp"
-#include "platform/render/image_cache.hpp"
 #include "platform/render/render_system.hpp"
-#include "platform/render/software_renderer.hpp"
-#include "platform/render/text_rasterizer.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
 #include "platform/services/local/window_ad_presenter.hpp"
-#include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 
 namespace rw::bench {
@@ -43,82 +36,68 @@ fs::path ScratchDir() {
   return dir;
 }
 
-// Holds the input script while one plays; lets the frame pass otherwise.
-class ScriptSlot final : public FrameSystem {
- public:
-  void BeginFrame() override {
-    if (runner) runner->BeginFrame();
-  }
-  std::optional<InputScriptRunner> runner;
-};
+game::RunOptions TourOptions(const fs::path& scratch) {
+  game::RunOptions options;
+  options.drawing = game::RunDrawing::Software;
+  options.assets = kAssets;
+  options.storeFile = scratch / PreferenceStore::kFileName;
+  options.services = InstantLocalServices(1, 1);
+  options.eventsFile = scratch / "events.jsonl";
+  options.adPlaceholders = true;
+  return options;
+}
 
 // The game as the program runs it headless with a script: the software renderer drawing
 // on demand, the ad placeholders in the scene, instant local services, a scratch store.
 struct Tour {
-  Tour()
-      : scratch(ScratchDir()),
-        store(scratch / PreferenceStore::kFileName),
-        images(kAssets),
-        text(TextRasterizer::DefaultFontPaths(kAssets)),
-        ads(host.scene, std::string(game::kTapableTag)),
-        services(host.scene, InstantLocalServices(1, 1), scratch / "events.jsonl", &ads),
-        mapper(host.scene) {
-    game::VibrationMng::SetBridge(std::make_shared<RecordingVibratorBridge>(26));
-    render.SetDrawOnDemand(true);
-    host.Register(render);
-    host.Register(store);
-    host.loop.AddSystemBefore(slot, host.input);
-    host.loop.AddSystem(services);
-  }
+  Tour() : scratch(ScratchDir()), run(TourOptions(scratch)) {}
   ~Tour() {
-    slot.runner.reset();
-    host.DestroyScene();
-    game::VibrationMng::SetBridge(nullptr);
+    run.EndScript();
+    run.DestroyScene();
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
 
-  game::GameManager* Game() { return host.scene.FindComponent<game::GameManager>(); }
+  game::GameManager* Game() { return run.scene.FindComponent<game::GameManager>(); }
   GameStatus Status() { return Game()->GetGameStatus(); }
   bool Playing() { return Status() == GameStatus::PlayInGame && !Game()->IsStartingGame(); }
 
   void Step(double seconds = kFrame) {
-    const double end = host.scene.Time() + seconds - kFrame / 2;
-    do host.loop.Step(kFrame);
-    while (host.scene.Time() < end);
+    const double end = run.scene.Time() + seconds - kFrame / 2;
+    do run.loop.Step(kFrame);
+    while (run.scene.Time() < end);
   }
   // Frames until `done` holds; false when it did not within `seconds`.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
-    const double end = host.scene.Time() + seconds;
+    const double end = run.scene.Time() + seconds;
     while (!done()) {
-      if (host.scene.Time() > end) return false;
-      host.loop.Step(kFrame);
+      if (run.scene.Time() > end) return false;
+      run.loop.Step(kFrame);
     }
     return true;
   }
   bool Tap(std::string_view name) {
-    const std::optional<Vec2> at = host.ui.ScreenCentreOf(name);
+    const std::optional<Vec2> at = run.ui.ScreenCentreOf(name);
     if (!at) return false;
-    host.input.InjectMouseDown(*at);
-    host.loop.Step(kFrame);
-    host.input.InjectMouseUp(*at);
-    host.loop.Step(kFrame);
+    run.input.InjectMouseDown(*at);
+    run.loop.Step(kFrame);
+    run.input.InjectMouseUp(*at);
+    run.loop.Step(kFrame);
     return true;
   }
   void Capture(std::string name) {
-    render.RequestDrawnFrame();
-    host.loop.Step(kFrame);
-    screens.push_back({std::move(name), render.LastDrawList()});
+    run.render->RequestDrawnFrame();
+    run.loop.Step(kFrame);
+    screens.push_back({std::move(name), run.render->LastDrawList()});
   }
   bool PlayScript(const fs::path& file) {
     std::string why;
     std::optional<InputScript> script = LoadInputScript(file, why);
     if (!script) return false;
-    slot.runner.emplace(host.scene, host.input, std::move(*script));
-    slot.runner->SetScreenMapper(&mapper);
-    const bool ended = RunUntil([&] { return slot.runner->Finished(); }, 60);
-    const bool ok = ended && !slot.runner->Failed();
-    slot.runner.reset();
+    InputScriptRunner& runner = run.StartScript(std::move(*script));
+    const bool ended = RunUntil([&] { return runner.Finished(); }, 60);
+    const bool ok = ended && !runner.Failed();
+    run.EndScript();
     return ok;
   }
   // A stage start from the flow: through the fades and any interstitial, which is captured
@@ -126,7 +105,7 @@ struct Tour {
   bool ReachPlay() {
     return RunUntil(
         [&] {
-          if (host.ui.ScreenCentreOf(WindowAdPresenter::kFullscreenName)) {
+          if (run.ui.ScreenCentreOf(WindowAdPresenter::kFullscreenName)) {
             if (!sawInterstitial) {
               sawInterstitial = true;
               Step(0.5);
@@ -145,11 +124,9 @@ struct Tour {
   }
 
   std::string Play() {
-    SceneLoader loader(host.scene, host.registry);
+    SceneLoader loader(run.scene, run.registry);
     const SceneFileResult loaded = loader.LoadFile(kAssets / "main.json");
     if (!loaded.Ok()) return loaded.error;
-    host.loop.AddSystem(render);
-    host.loop.AddSystem(store);
     const game::StageList stages = game::ReadStageList(kAssets / "main.json");
     if (!stages.error.empty() || stages.files.size() != kStages) return "the stage list";
 
@@ -187,16 +164,7 @@ struct Tour {
   }
 
   fs::path scratch;
-  PreferenceStore store;
-  game::GameHost host;
-  ImageCache images;
-  TextRasterizer text;
-  SoftwareRenderer backend;
-  RenderSystem render{host.scene, backend, &images, &text};
-  WindowAdPresenter ads;
-  LocalServices services;
-  CameraScreenMapper mapper;
-  ScriptSlot slot;
+  game::GameRun run;
   std::vector<TourScreen> screens;
   bool sawInterstitial = false;
 };

@@ -146,6 +146,11 @@ void UiSystem::StartScrollCandidate(const SceneObject& top, Vec2 screen) {
   }
 }
 
+const Component* UiSystem::PressTargetAt(Vec2 screen) const {
+  if (!RaycastAll(screen).empty()) return TopHandler(screen);
+  return SpriteButtonAt(screen);
+}
+
 void UiSystem::PointerDown(Vec2 screen) {
   ResetPress();
   if (const auto hits = RaycastAll(screen); !hits.empty()) {

@@ -56,6 +56,10 @@ class UiSystem {
   uint64_t HitTestStamp() const;
   // The topmost clickable sprite button under the point, through the main camera.
   SpriteButton* SpriteButtonAt(Vec2 screen) const;
+  // What a press at the point would go to, as PointerDown decides: the button or slider of
+  // the topmost element there, nothing when that element takes the press for no handler, or
+  // the sprite button in the world when no element is there.
+  const Component* PressTargetAt(Vec2 screen) const;
 
   // Screen centre of the interface element or sprite button whose object is named `name`
   // (or found at the path "a/b" from the roots); nullopt with a reason when there is none
