@@ -366,30 +366,30 @@ def night_watch(s):
     s.drag(-0.8, 2.95)
 
 
-FINALE_WAIT = 2.3
+FINALE_WAIT = 1.1
 
 
 def finale(s):
     """Finale"""
-    s.comment = ("round the sliding bar on its pin, the switch that sets the door going, "
-                 "through it while it stands open and past the pendulum to the goal")
+    s.comment = ("round the sliding bar on its pin, across to the switch that sets the door "
+                 "going, back under the door and through it while it stands open, past the "
+                 "pendulum to the goal")
     s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 2.8)
     s.fail("Slider", -1.0, -1.6, 1.8, 0.24, extra=[s.mover((-1.0, -1.6), (0.2, -1.6), 1.2)])
     s.pin("SliderPin", 1.7, -1.6, relational=["StartPoint"])
     s.spiked_wall("Shelf", -0.73, 1.3, 3.66, pins=["right"])
-    s.switch("Switch", 1.9, -0.2, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3),
+    s.switch("Switch", -1.9, 0.6, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3),
                                           duration=1.0, cycles=True))
     arm = s.group("Pivot", -1.3, 3.45, extra=[s.swing(-35, 35, 1.1)])
     s.fail("PendulumArm", 0, -0.8, 0.22, 1.6, parent=arm["children"])
     s.swing_track("PendulumTrack", (-1.3, 3.45), 1.6, -35, 35)
-    s.fail("Guard", -1.2, -0.2, 0.5, 0.5)
     s.drag(1.8, -2.8)
-    s.drag(1.9, -0.2)
+    s.drag(1.9, -0.6)
+    s.drag(-1.9, 0.6)
     s.drag(1.8, 0.5)
     s.wait(FINALE_WAIT)
     s.drag(1.85, 2.4, 0.45)
     s.drag(0.4, 2.8)
-
 
 def shut_behind(s):
     """Don't touch"""
