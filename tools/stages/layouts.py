@@ -55,18 +55,6 @@ def zigzag(s):
     s.drag(1.4, 3.0)
 
 
-def wrong_way(s):
-    """The long way round"""
-    s.comment = "the left end is nearer, but a rope round it crosses the spikes; go right"
-    s.start, s.hand, s.goal = (-1.5, -4), (-1.5, -3.2), (0, 2.4)
-    s.spiked_wall("Wall", 0, 0.2, 3.2, pins=["left", "right"])
-    s.fail("Guard", -1.6, -1.9, 0.55, 0.55)
-    s.drag(1.3, -2.6)
-    s.drag(2.1, -0.8)
-    s.drag(2.1, 1.3)
-    s.drag(0, 2.4)
-
-
 def cup(s):
     """The cup"""
     s.comment = "climb the outside of the cup on the right and drop in from the top"
@@ -472,8 +460,37 @@ def boulder(s):
     s.drag(-1.5, 2.6)
 
 
-LAYOUTS = [first_drag, around_the_corner, sidestep, pendulum, boulder, sliding_bar, wrong_way,
+def loop(s):
+    """Full circle"""
+    s.comment = ("the rope starts inside the box and the goal lies under it, walled off on the "
+                 "right: out of the opening, over the top, down the left and in below")
+    s.start, s.hand, s.goal = (-0.4, -0.5), (0.3, 0.4), (0.0, -2.9)
+    s.spiked_wall("BoxTop", 0, 1.15, 2.35, pins=["right-top", "left-top"])
+    s.spiked_wall("BoxLeft", -1.0, -0.025, 0.35, 2.7, pins=["bottom-left"])
+    s.spiked_wall("BoxBottom", 0, -1.2, 2.35)
+    s.wall("BoxRight", 1.0, -0.75, 0.35, 1.2)
+    s.spiked_wall("Fence", 1.0, -3.0, 0.35, 3.5)
+    s.drag(1.8, 0.4)
+    s.drag(1.9, 2.3)
+    s.drag(-1.9, 2.3)
+    s.drag(-1.9, -2.3)
+    s.drag(0.0, -2.9)
+
+
+def shortcut(s):
+    """The shortcut"""
+    s.comment = ("the gap by the wall lets the hand through, but the rope follows it straight "
+                 "onto the spikes at the gap's edge; go round the far end instead")
+    s.start, s.hand, s.goal = (-1.2, -4.0), (-1.2, -3.3), (-1.2, 2.6)
+    s.spiked_wall("Shelf", 0.025, 0.4, 2.95, pins=["right"])
+    s.fail("Crown", -1.3, 0.4, 0.4, 0.5)
+    s.drag(1.5, -1.0)
+    s.drag(2.05, 1.3)
+    s.drag(-1.2, 2.6)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, pendulum, boulder, sliding_bar, shortcut,
            orbit, door_switch, zigzag, rope_switch, traffic_light, cup, shut_behind,
            inside_the_ring, lift, sliding_gates, timed_door, back_out, guard_lane, three_corners,
            slalom, over_the_orbit, two_switches, ring_maze, hairpin, busy_crossing, serpentine,
-           night_watch, finale]
+           loop, night_watch, finale]

@@ -50,8 +50,8 @@ TEST_F(StageCheckTest, ReportsEachWayAStageCanFail) {
   AddStage("cleared", "stage03");
   AddStage("idle", "stage03", "down -0.6 -3.2\nwait 1\nup\n");
   AddStage("open", "stage01");   // no puzzle: a straight drag clears it
-  AddStage("timed", "stage14");  // its solution waits for the barrier to go out
-  AddStage("fixed", "stage14",
+  AddStage("timed", "stage12");  // its solution waits for the barrier to go out
+  AddStage("fixed", "stage12",
            "down 1.2 -3.3\ndrag 0.9 -0.6 1.09\nwait 1\ndrag 0.9 1.1 0.6\ndrag 1.45 2.6 0.6\n"
            "drag -1.5 2.6 1.18\nwait 0.3\nup\nwait 0.5\n");
   AddStage("broken", "stage03");
