@@ -183,7 +183,7 @@ def inside_the_ring(s):
     """Inside the ring"""
     s.comment = ("a comet circles the whole field: stay inside its ring, over the wall and in "
                  "under the ledge")
-    s.zoom = 7.5
+    s.zoom = 8.1  # the comet on the 4 x 2 ring stays clear of the side walls
     s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.6, -1.2)
     s.spiked_wall("Divider", 0, -0.3, 0.35, 2.6, pins=["top-left", "top-right"])
     s.spiked_wall("Ledge", 2.7, -0.3, 3.0, pins=["left"])
@@ -275,7 +275,7 @@ def over_the_orbit(s):
 def ring_maze(s):
     """The ring maze"""
     s.comment = "inside the comet's ring: over the first wall, under the second, never outside"
-    s.zoom = 7.5
+    s.zoom = 8.1  # the comet on the 4 x 2 ring stays clear of the side walls
     s.start, s.hand, s.goal = (-2.6, -0.3), (-2.2, -0.3), (2.6, 0.3)
     s.spiked_wall("WallWest", -0.9, -0.55, 0.35, 2.3, pins=["top-left", "top-right"])
     s.spiked_wall("WallEast", 0.9, 0.55, 0.35, 2.3, pins=["bottom-left", "bottom-right"])
