@@ -293,4 +293,26 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepRatio)->Arg(0)->Arg(1)->UseManualTime();
 
+// The first step of a wall that carries N box colliders side by side, as a stage file may give
+// it: each collider finds the body it belongs to, which must not cost a look through all of
+// the wall's components every time. Linear in N.
+void BM_FirstStepCollidersOnOneObject(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    rw::Scene scene;
+    rw::PhysicsWorld world(scene);
+    rw::ObjectRef wall = scene.CreateObject("Wall");
+    for (int64_t i = 0; i < state.range(0); ++i)
+      wall->AddComponent<rw::BoxCollider2D>().SetOffset({static_cast<float>(i) * 0.5f, 0});
+    state.ResumeTiming();
+    world.FixedStep(kStep);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FirstStepCollidersOnOneObject)
+    ->RangeMultiplier(2)
+    ->Range(250, 2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+
 }  // namespace

@@ -78,7 +78,8 @@ void StageManager::Initialize(GameManager* gameManager, UIControlManager* uiCont
     return;
   }
   PaintRope(false);
-  if (Camera* camera = _mainCamera.Get())
+  // A stage without a play size keeps its camera's own.
+  if (Camera* camera = _mainCamera.Get(); camera && settings->ZoomCameraSizeMin() > 0)
     camera->SetOrthographicSize(settings->ZoomCameraSizeMin());
   _isWaitGoalReached = false;
 }
@@ -188,12 +189,22 @@ Task<> StageManager::StageSkip() {
 
 Task<> StageManager::StageSkipInFail() {
   co_await Delay(500);
-  if (Ref<GameManager> game = _gameManager) co_await game->DispRewardAds();
-  if (SdkManager* sdk = _sdkManager.Get()) {
-    sdk->ProgressionCompleteStage(_nowStageLv);
-    sdk->SendEventStageClear(_nowStageLv);
+  Ref<GameManager> game = _gameManager;
+  if (!game) co_return;
+  // From the ad request on the skip is owed to the player: the rest runs as the flow's own
+  // task, so it carries through even if this stage goes away during the ad.
+  const TaskHandle skip =
+      game->StartTask(SkipAfterRewardedAd(game, _sdkManager, _nowStageLv), "StageSkipInFail");
+  co_await WaitFor(skip);
+}
+
+Task<> StageManager::SkipAfterRewardedAd(Ref<GameManager> game, Ref<SdkManager> sdk, int stageLv) {
+  co_await game->DispRewardAds();
+  if (sdk) {
+    sdk->ProgressionCompleteStage(stageLv);
+    sdk->SendEventStageClear(stageLv);
   }
-  NextStage(true);
+  if (game) game->StartTask(game->NextStage(true), "NextStage");
 }
 
 Task<> StageManager::ZoomCamera(bool isSuccess) {
@@ -206,7 +217,8 @@ Task<> StageManager::ZoomCamera(bool isSuccess) {
   const float sizeMax = settings ? settings->ZoomCameraSizeMax() : 0;
   if (Ref<Camera> camera = _mainCamera) {
     float size = camera->OrthographicSize();
-    // The test comes before each step, so the last step may pass the maximum.
+    // The test comes before each step, so the last step may pass the maximum; a maximum of
+    // 0 (none authored) zooms nothing.
     while (size < sizeMax) {
       size += GetScene().DeltaTime() * 5.0f;
       camera->SetOrthographicSize(size);

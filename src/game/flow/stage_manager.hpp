@@ -82,6 +82,8 @@ class StageManager : public ComponentOf<StageManager> {
   Task<> CountFailCollisionAsync();
   Task<> StageFail();
   Task<> SuccessSequence();
+  // The fail panel's skip once its ad is asked for; holds no reference into the stage.
+  static Task<> SkipAfterRewardedAd(Ref<GameManager> game, Ref<SdkManager> sdk, int stageLv);
   void ShowResultObject(const ObjectRef& result);
 
   Ref<GameManager> _gameManager;

@@ -18,10 +18,14 @@ class StageSettingManager : public ComponentOf<StageSettingManager> {
     v.Field("_attachWhenReachTheGoal", _attachWhenReachTheGoal);
     v.Field("_changeImageWhenReachTheGoal", _changeImageWhenReachTheGoal);
     v.Field("_afterGoalImage", _afterGoalImage);
+    // 0, the value of a stage that authors none, keeps the scene's camera size in play and
+    // means no result zoom; any other size must suit a camera.
     v.Field("_zoomCameraSizeMin", _zoomCameraSizeMin);
-    v.Range("_zoomCameraSizeMin", _zoomCameraSizeMin, Camera::kMinSize, Camera::kMaxSize);
+    if (_zoomCameraSizeMin != 0)
+      v.Range("_zoomCameraSizeMin", _zoomCameraSizeMin, Camera::kMinSize, Camera::kMaxSize);
     v.Field("_zoomCameraSizeMax", _zoomCameraSizeMax);
-    v.Range("_zoomCameraSizeMax", _zoomCameraSizeMax, Camera::kMinSize, Camera::kMaxSize);
+    if (_zoomCameraSizeMax != 0)
+      v.Range("_zoomCameraSizeMax", _zoomCameraSizeMax, Camera::kMinSize, Camera::kMaxSize);
     v.Field("_zoomSpeed", _zoomSpeed);
     v.Field("_ropeNormalColor", _ropeNormalColor);
     v.Field("_ropeGoalColor", _ropeGoalColor);

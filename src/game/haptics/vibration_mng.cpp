@@ -1,6 +1,7 @@
 #include "game/haptics/vibration_mng.hpp"
 
 #include <mutex>
+#include <utility>
 
 namespace rw::game {
 namespace {
@@ -26,13 +27,14 @@ std::shared_ptr<VibratorBridge> Bridge() {
 
 }  // namespace
 
-void VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
+std::shared_ptr<VibratorBridge> VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  s.bridge = std::move(bridge);
+  std::shared_ptr<VibratorBridge> previous = std::exchange(s.bridge, std::move(bridge));
   s.setUp = false;
   s.hasVibrator = false;
   s.hasEffectClass = false;
+  return previous;
 }
 
 void VibrationMng::SetUpOnFirstUse() {

@@ -19,6 +19,9 @@ namespace {
 constexpr float kPullBackStep = 0.1f;
 constexpr float kPushAwayFactor = 0.005f;
 constexpr float kRayLength = 100.0f;
+constexpr float kRadiansToDegrees = 57.29578f;
+// Below this squared length a move counts as none: the float nearest (1e-5)^2.
+constexpr float kNoMoveLengthSquared = 9.9999994e-11f;
 }  // namespace
 
 void LineRenderingManager::VisitFields(FieldVisitor& v) {
@@ -63,13 +66,21 @@ void LineRenderingManager::AppendEntry(ObjectRef point, int index, ObjectRef par
   _hookablePinNameList.push_back(name);
 }
 
+void LineRenderingManager::PopEntry() {
+  _pointTransforms.pop_back();
+  _hookableParentList.pop_back();
+  _relationalObjectsList.pop_back();
+  _hookableIndexList.pop_back();
+  _hookablePinNameList.pop_back();
+}
+
 void LineRenderingManager::Move(float x, float y) {
   if (IsCantDrawLine()) return;
   isHandOn_ = true;
   RigidBody2D* body = _handRigidbody2D.Get();
   SceneObject* hand = _handObj.Get();
   const Vec2 finger{x, y};
-  if (_latestMovePos.LengthSquared() < 9.9999994e-11f || (_latestMovePos == finger)) {
+  if (_latestMovePos.LengthSquared() < kNoMoveLengthSquared || (_latestMovePos == finger)) {
     _latestMovePos = finger;
     if (body) body->SetVelocity({});
     return;
@@ -107,7 +118,8 @@ void LineRenderingManager::Move(float x, float y) {
     } else {
       // A rotation that is running or cooling down drops the new one; skip starting it.
       if (_rotateWaitCount <= 0)
-        StartTask(RotateHand(body->Rotation(), std::atan2(d.y, d.x) * 57.29578f), "RotateHand");
+        StartTask(RotateHand(body->Rotation(), std::atan2(d.y, d.x) * kRadiansToDegrees),
+                  "RotateHand");
       body->SetPosition(body->Position() + d);
       if (MoveVibrationManager* vibration = _moveVibrationManager.Get())
         vibration->VibrationIfNotInAction(d.Length());
@@ -167,11 +179,7 @@ void LineRenderingManager::AddPoint(ObjectRef point, int hookableIndex,
 
 void LineRenderingManager::RemovePoint() {
   if (_pointTransforms.empty()) return;
-  _pointTransforms.pop_back();
-  _hookableParentList.pop_back();
-  _relationalObjectsList.pop_back();
-  _hookableIndexList.pop_back();
-  _hookablePinNameList.pop_back();
+  PopEntry();
   _waitNumForRemovePoint = 0;
 }
 

@@ -62,8 +62,10 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
  private:
   void RemovePoint();
   bool IsCrossTheLine(Vec3 origin);
+  // The path is five lists, one entry each per point; these two keep them in step.
   void AppendEntry(ObjectRef point, int index, ObjectRef parent,
                    const std::vector<ObjectRef>& relational, const std::string& name);
+  void PopEntry();
 
   Ref<StageSettingManager> _stageSettingManager;
   Ref<MoveVibrationManager> _moveVibrationManager;

@@ -31,8 +31,14 @@ void FailUIController::SetActiveFrame(bool enable) {
 
 void FailUIController::Push2dButton(ButtonKind kind) {
   StageManager* stage = _stageManager.Get();
-  if (!stage || result_panel::PushCommon(*stage, kind)) return;
-  if (kind == ButtonKind::Skip) stage->StartTask(stage->StageSkipInFail(), "StageSkipInFail");
+  if (!stage || kind == ButtonKind::None || kind == ButtonKind::Next) return;
+  if (!guard_.Begin(kind, kTypeName) || result_panel::PushCommon(*stage, kind)) return;
+  StartTask(SkipInFail(), "StageSkipInFail");
+}
+
+Task<> FailUIController::SkipInFail() {
+  if (Ref<StageManager> stage = _stageManager) co_await stage->StageSkipInFail();
+  guard_.End(ButtonKind::Skip);
 }
 
 }  // namespace rw::game

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "game/ui/button_kind.hpp"
+#include "game/ui/result_panel.hpp"
 #include "platform/render/text_mesh.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/tasks/task.hpp"
 
 namespace rw::game {
 
@@ -27,7 +29,10 @@ class FailUIController : public ComponentOf<FailUIController>, public IUIButtonP
   Ref<TextMesh> _failText;
 
  private:
+  Task<> SkipInFail();
+
   Ref<StageManager> _stageManager;
+  result_panel::ActionGuard guard_;
 };
 
 }  // namespace rw::game

@@ -2,6 +2,7 @@
 
 #include "game/flow/stage_manager.hpp"
 #include "game/ui/sprite_ui_button.hpp"
+#include "platform/log/log.hpp"
 
 namespace rw::game::result_panel {
 
@@ -27,6 +28,22 @@ bool PushCommon(StageManager& stageManager, ButtonKind kind) {
     default:
       return false;
   }
+}
+
+bool ActionGuard::Begin(ButtonKind kind, std::string_view panel) {
+  if (count_ > 0 && running_ != kind) {
+    log::Info(std::string(panel) + ": " + std::string(kButtonKindNames[static_cast<size_t>(kind)]) +
+              " is dropped while " + std::string(kButtonKindNames[static_cast<size_t>(running_)]) +
+              " runs");
+    return false;
+  }
+  running_ = kind;
+  ++count_;
+  return true;
+}
+
+void ActionGuard::End(ButtonKind kind) {
+  if (count_ > 0 && running_ == kind && --count_ == 0) running_ = ButtonKind::None;
 }
 
 }  // namespace rw::game::result_panel

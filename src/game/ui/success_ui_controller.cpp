@@ -30,8 +30,9 @@ void SuccessUIController::SetActiveFrame(bool enable) {
 
 void SuccessUIController::Push2dButton(ButtonKind kind) {
   StageManager* stage = _stageManager.Get();
-  if (!stage || result_panel::PushCommon(*stage, kind)) return;
-  if (kind == ButtonKind::Next) stage->NextStage(false);
+  if (!stage || kind == ButtonKind::None || kind == ButtonKind::Skip) return;
+  if (!guard_.Begin(kind, kTypeName) || result_panel::PushCommon(*stage, kind)) return;
+  stage->NextStage(false);
 }
 
 }  // namespace rw::game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/ui/button_kind.hpp"
+#include "game/ui/result_panel.hpp"
 #include "platform/render/text_mesh.hpp"
 #include "platform/scene/component.hpp"
 
@@ -28,6 +29,7 @@ class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIB
 
  private:
   Ref<StageManager> _stageManager;
+  result_panel::ActionGuard guard_;
 };
 
 }  // namespace rw::game

@@ -206,6 +206,8 @@ void InputScriptRunner::WriteState(const ScriptCommand& cmd) {
   if (!provideState_) return Fail(cmd, "state: this run has no game state to write");
   std::ofstream out(cmd.text, std::ios::binary | std::ios::trunc);
   out << provideState_().dump(2) << '\n';
+  // Buffered bytes meet a full disk only when flushed.
+  out.close();
   if (!out) Fail(cmd, "state: cannot write " + cmd.text);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/json/json_document.hpp"
 
-#include <set>
 #include <vector>
 
 namespace rw {
@@ -13,49 +12,83 @@ struct Refused {
   std::string message;
 };
 
-// Tracks where the parser stands, so a refused key or depth can be named by its path.
-class ParseWatch {
+// Builds the document from the parser's events, checking as it goes. nlohmann's own callback
+// parser looks through the enclosing list at every closing brace, which made a long list of
+// objects take time by the square of its length; this keeps each event constant.
+class DomBuilder {
  public:
-  explicit ParseWatch(int maxDepth) : maxDepth_(maxDepth) {}
+  DomBuilder(Json& root, const JsonParseOptions& options) : root_(root), options_(options) {}
 
-  bool operator()(int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        Enter(event == Json::parse_event_t::object_start);
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames_.pop_back();
-        break;
-      case Json::parse_event_t::key: {
-        Frame& f = frames_.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second)
-          throw Refused{"the key \"" + f.key + "\" appears twice in " + Where(frames_.size() - 1)};
-        break;
-      }
-      case Json::parse_event_t::value:
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-        break;
-    }
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(Json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Put(v); }
+  bool string(Json::string_t& v) { return Put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+
+  bool start_object(std::size_t) { return Enter(Json::object()); }
+  bool start_array(std::size_t) { return Enter(Json::array()); }
+  bool end_object() { return Leave(); }
+  bool end_array() { return Leave(); }
+
+  bool key(Json::string_t& k) {
+    Frame& f = frames_.back();
+    if (f.value->contains(k))
+      throw Refused{"the key \"" + k + "\" appears twice in " + Where(frames_.size() - 1)};
+    CheckRoom(f);
+    f.key = std::move(k);
+    slot_ = &(*f.value)[f.key];
     return true;
+  }
+
+  // The parser's own fault, raised as the exception type it carries so the caller names it.
+  [[noreturn]] bool parse_error(std::size_t, const std::string&, const Json::exception& e) {
+    if (const auto* p = dynamic_cast<const Json::parse_error*>(&e)) throw *p;
+    if (const auto* o = dynamic_cast<const Json::out_of_range*>(&e)) throw *o;
+    throw Refused{e.what()};
   }
 
  private:
   struct Frame {
-    bool object;
-    size_t index = 0;  // next element of an array
-    std::string key;   // last key of an object
-    std::set<std::string, std::less<>> keys;
+    Json* value;
+    std::string key;  // last key of an object
   };
 
-  void Enter(bool object) {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-    if (static_cast<int>(frames_.size()) >= maxDepth_)
-      throw Refused{"nesting deeper than " + std::to_string(maxDepth_) + " levels at " +
+  // Where the next value goes: the top, the slot of the key just read, or the end of a list.
+  Json* Slot() {
+    if (frames_.empty()) return &root_;
+    Frame& f = frames_.back();
+    if (f.value->is_object()) return slot_;
+    CheckRoom(f);
+    f.value->push_back(nullptr);
+    return &f.value->back();
+  }
+
+  void CheckRoom(const Frame& f) const {
+    if (f.value->size() >= options_.maxElements)
+      throw Refused{"more than " + std::to_string(options_.maxElements) + " elements in " +
+                    Where(frames_.size() - 1)};
+  }
+
+  bool Put(Json&& v) {
+    *Slot() = std::move(v);
+    return true;
+  }
+
+  bool Enter(Json&& container) {
+    Json* at = Slot();
+    if (static_cast<int>(frames_.size()) >= options_.maxDepth)
+      throw Refused{"nesting deeper than " + std::to_string(options_.maxDepth) + " levels at " +
                     Where(frames_.size())};
-    frames_.push_back({object});
+    *at = std::move(container);
+    frames_.push_back({at, {}});
+    return true;
+  }
+
+  bool Leave() {
+    frames_.pop_back();
+    return true;
   }
 
   // The path of the container entered `count` frames deep ("the top object" for none).
@@ -63,16 +96,19 @@ class ParseWatch {
     std::string path;
     for (size_t i = 0; i < count; ++i) {
       const Frame& f = frames_[i];
-      if (f.object)
+      if (f.value->is_object()) {
         path += (path.empty() ? "" : ".") + f.key;
-      else
-        path += "[" + std::to_string(f.index - 1) + "]";
+      } else {
+        path += "[" + std::to_string(f.value->size() - 1) + "]";
+      }
     }
     return path.empty() ? "the top object" : "'" + path + "'";
   }
 
-  int maxDepth_;
+  Json& root_;
+  const JsonParseOptions& options_;
   std::vector<Frame> frames_;
+  Json* slot_ = nullptr;
 };
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is for people.
@@ -91,9 +127,12 @@ std::string Reason(const Json::exception& e) {
 
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error,
                const JsonParseOptions& options) {
-  ParseWatch watch(options.maxDepth);
   try {
-    out = Json::parse(text.begin(), text.end(), std::ref(watch), true, options.comments);
+    Json parsed;
+    DomBuilder builder(parsed, options);
+    Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true,
+                    options.comments);
+    out = std::move(parsed);
     return true;
   } catch (const Refused& r) {
     error = r.message;

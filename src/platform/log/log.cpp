@@ -16,6 +16,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/file/file_io.hpp"
+
 namespace rw::log {
 namespace {
 
@@ -89,12 +91,12 @@ class FileSink : public Sink {
   // Runs inside a signal handler: no locks, no allocation, only write(2). The buffer may be
   // mid-append if the crash hit this very sink; what is there is still worth having.
   void WriteFromSignal(int signal) const {
-    WriteAll(fd_, buffer_.data(), buffer_.size());
+    file::WriteAll(fd_, buffer_.data(), buffer_.size());
     char line[96];
     const int n =
         std::snprintf(line, sizeof line, "[error] log: the game stopped on signal %d (%s)\n",
                       signal, SignalName(signal));
-    if (n > 0) WriteAll(fd_, line, static_cast<size_t>(n));
+    if (n > 0) file::WriteAll(fd_, line, static_cast<size_t>(n));
   }
 
  private:
@@ -115,17 +117,6 @@ class FileSink : public Sink {
       default:
         return "fatal signal";
     }
-  }
-
-  static bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(fd, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      data += n;
-      size -= static_cast<size_t>(n);
-    }
-    return true;
   }
 
   // Stamps change once a second, so the formatted text is kept.
@@ -156,7 +147,7 @@ class FileSink : public Sink {
     lastFlush_ = std::chrono::steady_clock::now();
     if (buffer_.empty()) return;
     if (size_ > 0 && size_ + buffer_.size() > options_.rotateAtBytes) Rotate();
-    if (!WriteAll(fd_, buffer_.data(), buffer_.size())) {
+    if (!file::WriteAll(fd_, buffer_.data(), buffer_.size())) {
       // The log cannot log its own failure: the terminal hears it once per failing spell.
       if (!failing_)
         std::fprintf(stderr, "[error] log: cannot write %s: %s\n", path_.c_str(),
@@ -182,10 +173,11 @@ class FileSink : public Sink {
       size_ = 0;  // asked again only after another full file
       return;
     }
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    std::string why;
+    const int fd = file::OpenRegularForAppend(path_, why);
     if (fd < 0) {
-      std::fprintf(stderr, "[error] log: cannot start a new %s: %s; writing to %s\n", path_.c_str(),
-                   std::strerror(errno), previous.c_str());
+      std::fprintf(stderr, "[error] log: cannot start a new %s: it %s; writing to %s\n",
+                   path_.c_str(), why.c_str(), previous.c_str());
       size_ = 0;
       return;
     }
@@ -309,10 +301,11 @@ void SetVerbose(bool verbose) {
 bool OpenFile(const std::filesystem::path& path, const FileOptions& options) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // A FIFO there would hold the start until someone read it.
+  std::string why;
+  const int fd = file::OpenRegularForAppend(path, why);
   if (fd < 0) {
-    Error("log: cannot open the log file " + path.string() + " (" + std::strerror(errno) +
-          "); logging to the terminal only");
+    Error("log: the log file " + path.string() + " " + why + "; logging to the terminal only");
     return false;
   }
   static std::once_flag atExit;

@@ -12,6 +12,9 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
   registry.Register<BoxCollider2D>();
   registry.Register<CircleCollider2D>();
   registry.Register<PolygonCollider2D>();
+  registry.LimitPerFile(
+      {BoxCollider2D::kTypeName, CircleCollider2D::kTypeName, PolygonCollider2D::kTypeName},
+      "colliders", kMaxCollidersPerFile);
 }
 
 }  // namespace rw

@@ -232,11 +232,20 @@ bool AncestorsChanged(const SceneObject& object, ObjectId* ids, int& count, int 
 
 }  // namespace
 
+RigidBody2D* PhysicsWorld::BodyOn(const SceneObject& object) {
+  const uint64_t key = OwnerKey(object);
+  for (const BodyLookup& l : bodyLookups_)
+    if (l.object == key) return l.body;
+  RigidBody2D* body = object.GetComponent<RigidBody2D>();
+  bodyLookups_[nextBodyLookup_] = {key, body};
+  nextBodyLookup_ = (nextBodyLookup_ + 1) % bodyLookups_.size();
+  return body;
+}
+
 void PhysicsWorld::Attach(Proxy& p) {
   p.attachDirty = false;
   RigidBody2D* body = nullptr;
-  for (SceneObject* o = &p.collider->Object(); o && !body; o = o->Parent().Get())
-    body = o->GetComponent<RigidBody2D>();
+  for (SceneObject* o = &p.collider->Object(); o && !body; o = o->Parent().Get()) body = BodyOn(*o);
   p.ownerKey = body ? OwnerKey(body->Object()) : 0;
   p.bodyEnabled = !body || body->Enabled();
   p.moving = body && body->Enabled() && body->IsKinematic();
@@ -245,6 +254,7 @@ void PhysicsWorld::Attach(Proxy& p) {
 }
 
 void PhysicsWorld::Sync() {
+  bodyLookups_.fill({});  // components may have come and gone since the last step
   if (reattach_) {
     reattach_ = false;
     for (Proxy& p : proxies_) p.attachDirty = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -152,6 +153,15 @@ class PhysicsWorld : public FrameSystem {
   std::vector<uint32_t> found_;
   std::vector<PhysicsDebugView::Ray> rays_;
   ColliderGeometry geometry_;
+  // Bodies found on objects during this Sync: many colliders on one object share one look
+  // through its components.
+  struct BodyLookup {
+    uint64_t object = 0;  // OwnerKey of the object, 0 for an empty entry
+    RigidBody2D* body = nullptr;
+  };
+  std::array<BodyLookup, 8> bodyLookups_{};
+  size_t nextBodyLookup_ = 0;
+  RigidBody2D* BodyOn(const SceneObject& object);
   uint32_t nextSerial_ = 1;
   bool reattach_ = false;
 };

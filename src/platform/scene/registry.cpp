@@ -17,4 +17,16 @@ std::vector<std::string> ComponentRegistry::TypeNames() const {
   return names;
 }
 
+void ComponentRegistry::LimitPerFile(std::initializer_list<std::string_view> typeNames,
+                                     std::string what, size_t max) {
+  limits_.push_back({std::move(what), max});
+  for (std::string_view name : typeNames)
+    limitOf_[std::string(name)] = static_cast<int>(limits_.size() - 1);
+}
+
+int ComponentRegistry::LimitOf(std::string_view typeName) const {
+  auto it = limitOf_.find(typeName);
+  return it == limitOf_.end() ? -1 : it->second;
+}
+
 }  // namespace rw

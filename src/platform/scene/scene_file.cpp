@@ -120,7 +120,8 @@ class SceneFileBuilder {
   std::vector<Pending> pending_;
   std::set<std::string> allNames_;
   std::vector<std::string> newTemplates_;
-  std::optional<Palette> palette_;  // read at the first colour name
+  std::optional<Palette> palette_;   // read at the first colour name
+  std::vector<size_t> limitCounts_;  // by the registry's limit index
 };
 
 // Reads one component's (or record's) fields from its JSON object; every key must be used.
@@ -423,6 +424,15 @@ void SceneFileBuilder::BuildObject(const Json& json, SceneObject* parent,
       const std::string typeName = type->get<std::string>();
       auto component = loader_.registry_.Create(typeName);
       if (!component) Fail(path, typeName, "unknown component type");
+      if (const int limit = loader_.registry_.LimitOf(typeName); limit >= 0) {
+        if (limitCounts_.size() <= static_cast<size_t>(limit))
+          limitCounts_.resize(static_cast<size_t>(limit) + 1);
+        const ComponentRegistry::FileLimit& bound =
+            loader_.registry_.Limits()[static_cast<size_t>(limit)];
+        if (++limitCounts_[static_cast<size_t>(limit)] > bound.max)
+          Fail(path, typeName,
+               "more than " + std::to_string(bound.max) + " " + bound.what + " in one file");
+      }
       if (loader_.registry_.OnePerObject(typeName) &&
           std::any_of(object.Components().begin(), object.Components().end(),
                       [&](const auto& c) { return c->TypeName() == typeName; }))

@@ -42,7 +42,8 @@ struct SceneFileResult {
 // a key twice in one JSON object; a template outside the folder of the outermost file loaded
 // (the main scene's or the stage file's), a template chain that comes back to a file on it,
 // or one longer than kMaxTemplateDepth; numbers beyond +-1e6 in non-integer fields and
-// transforms; fields outside the range their component states.
+// transforms; fields outside the range their component states; more components of a kind
+// than the registry's LimitPerFile allows in one file.
 class SceneLoader {
  public:
   static constexpr uintmax_t kMaxFileBytes = 8u << 20;

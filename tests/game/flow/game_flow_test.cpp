@@ -9,6 +9,7 @@
 #include "game/flow/ui_control_manager.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/system_input_controller.hpp"
+#include "game/services/sdk_manager.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/tasks/task.hpp"
@@ -148,6 +149,33 @@ TEST(GameFlow, ASkipFromTheFailPanelClearsAndMovesOnWithoutAnInterstitial) {
   EXPECT_THAT(names, Contains("Complete Stage001"));
   EXPECT_THAT(names, Contains("StageClear001"));
   EXPECT_THAT(names, Contains("StageStart002"));
+}
+
+TEST(GameFlow, AFailPanelSkipWhoseAdHasBeenAskedForCarriesThroughWhenItsStageGoesAway) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  StageManager& stage = Stage(f);
+  stage.StartTask(stage.StageSkipInFail(), "skip");
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->_sdkManager->IsShowReward(); }));
+  f.scene->Destroy(stage.ObjectHandle());
+  ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_THAT(f.EventNames(), Contains("StageClear001"));
+  EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+TEST(GameFlow, AStageStartClosesAStageListThatIsOpen) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  RunTask(f, f.game->DisplayStageSelectList());
+  ASSERT_EQ(f.State()["screens"]["stageList"], true);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.State()["screens"]["stageList"], false);
+  EXPECT_EQ(f.State()["touchInput"], true);
 }
 
 TEST(GameFlow, ARewardedWaitCountsWithOrWithoutAReadyAd) {

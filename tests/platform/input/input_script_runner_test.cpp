@@ -299,6 +299,12 @@ TEST(InputScriptRunner, StateWritesTheSnapshotAndNeedsAProvider) {
   EXPECT_EQ(nlohmann::json::parse(in), SampleState());
   std::filesystem::remove(file);
 
+  // A device that takes no bytes: the failure shows when the written bytes are flushed.
+  ScriptRun full("state /dev/full");
+  full.runner->SetStateProvider(SampleState);
+  full.RunToEnd();
+  EXPECT_EQ(full.runner->Error(), "t.txt:1: state: cannot write /dev/full");
+
   ScriptRun without("expect GameStatus Title");
   without.RunToEnd();
   EXPECT_EQ(without.runner->Error(), "t.txt:1: expect: this run has no game state to check");

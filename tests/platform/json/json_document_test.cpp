@@ -52,6 +52,27 @@ TEST(ParseJson, RefusesWhatNoReaderShouldSeeWithAReason) {
   }
 }
 
+// A long list of objects is where a parser that looks back through the list at each closing
+// brace loses its time; the limit on elements is what keeps such a file from stalling a load.
+TEST(ParseJson, RefusesALongerListOrObjectThanItsLimit) {
+  std::string list = "{\"a\": [";
+  for (int i = 0; i < 200; ++i) list += i ? ",{}" : "{}";
+  list += "]}";
+  std::string object = "{\"a\": [0, {";
+  for (int i = 0; i < 200; ++i) object += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": {}";
+  object += "}]}";
+  nlohmann::json out;
+  std::string error;
+  const JsonParseOptions limit{.maxElements = 200};
+  ASSERT_TRUE(ParseJson(list, out, error, limit)) << error;
+  EXPECT_EQ(out["a"].size(), 200u);
+  EXPECT_TRUE(ParseJson(object, out, error, limit)) << error;
+  EXPECT_FALSE(ParseJson(list, out, error, {.maxElements = 199}));
+  EXPECT_EQ(error, "more than 199 elements in 'a'");
+  EXPECT_FALSE(ParseJson(object, out, error, {.maxElements = 199}));
+  EXPECT_EQ(error, "more than 199 elements in 'a[1]'");
+}
+
 TEST(ParseJson, AcceptsTheLimitsThemselves) {
   nlohmann::json out;
   std::string error;

@@ -118,7 +118,7 @@ TEST_F(LogFile, RotatesAtItsSizeKeepingOnePreviousFile) {
 TEST_F(LogFile, AnUnwritableFileIsReportedAndTheTerminalStillLogs) {
   std::ofstream(dir_ / "taken") << "a file where the folder should be";
   EXPECT_FALSE(log::OpenFile(dir_ / "taken" / "ropewrap.log"));
-  EXPECT_THAT(quiet_.Errors(), ElementsAre(HasSubstr("cannot open the log file")));
+  EXPECT_THAT(quiet_.Errors(), ElementsAre(HasSubstr("taken/ropewrap.log cannot be opened")));
 }
 
 // A child process writes two buffered lines and ends by returning, aborting or crashing.

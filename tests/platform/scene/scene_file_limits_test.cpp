@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_registry.hpp"
 #include "platform/render/render_registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -135,6 +136,23 @@ TEST_F(SceneFileLimits, TemplatesStayInsideTheFolderAndNeverComeBackToAFileOnThe
     EXPECT_THAT(error, HasSubstr(message)) << file;
     EXPECT_THAT(error, HasSubstr("field 'Everything._other'")) << file;
   }
+}
+
+// Colliders of every kind count together, over the whole file; each file counts on its own.
+TEST_F(SceneFileLimits, AFileHoldsABoundedNumberOfColliders) {
+  RegisterPhysicsComponents(registry);
+  registry.LimitPerFile({"BoxCollider2D", "CircleCollider2D", "PolygonCollider2D"}, "colliders", 3);
+  const std::string three =
+      R"({"name": "Stage", "components": [{"type": "BoxCollider2D"}, {"type": "RigidBody2D"}],
+          "children": [{"name": "Wall", "components": [{"type": "CircleCollider2D"}, {"type": "BoxCollider2D"}]}]})";
+  EXPECT_TRUE(loader.LoadText(three, "a.json").Ok());
+  EXPECT_TRUE(loader.LoadText(three, "b.json").Ok());
+  for (const ObjectRef& root : scene.Roots()) scene.Destroy(root);
+  std::string four = three;
+  four.insert(four.find("]}]}"), R"(, {"type": "PolygonCollider2D"})");
+  EXPECT_EQ(Refused(loader.LoadText(four, "test.json")),
+            "test.json: object 'Stage/Wall': field 'PolygonCollider2D': more than 3 colliders in "
+            "one file");
 }
 
 TEST_F(SceneFileLimits, OnlyRegularFilesOfBoundedSizeAreRead) {

@@ -1,6 +1,7 @@
 #include "platform/services/local/local_service_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -111,15 +112,35 @@ TEST(LocalServiceSettings, MalformedFilesAreRefusedWithOneLineAndTheDefaults) {
   }
 }
 
-TEST(LocalServiceSettings, NoFileMeansTheDefaultsAndAMissingOneIsReported) {
+// What the path names is checked before anything is read: a device or a FIFO is refused at
+// once (reading one would never end, or wait for a writer), and so is a file over the limit.
+TEST(LocalServiceSettings, OnlyARegularFileOfBoundedSizeIsRead) {
   log::Capture capture;
   LoadLocalServiceSettings({});
-  EXPECT_TRUE(capture.Texts().empty());
+  EXPECT_TRUE(capture.Texts().empty()) << "no file named: the defaults, quietly";
   test::TempDir dir;
-  LocalServiceSettings s = LoadLocalServiceSettings(dir.Path() / "absent.json");
-  ASSERT_EQ(capture.Errors().size(), 1u);
-  EXPECT_NE(capture.Errors()[0].find("cannot read the settings file"), std::string::npos);
-  EXPECT_EQ(s.mediation.initDelay, 0.5);
+  ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.json");
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir / "absent.json", "absent.json cannot be opened (No such file or directory)"},
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {dir / "fifo.json", "fifo.json is not a regular file"},
+      {dir / "folder.json", "folder.json is not a regular file"},
+      {dir.Write("big.json", "{}" + std::string(123, ' ')),
+       "big.json is 125 bytes, more than the 100 it may hold"},
+  };
+  for (const auto& [path, message] : cases) {
+    capture.Clear();
+    LocalServiceSettings s = LoadLocalServiceSettings(path, 100);
+    ASSERT_EQ(capture.Texts().size(), 1u) << path;
+    ASSERT_EQ(capture.Errors().size(), 1u) << path;
+    EXPECT_NE(capture.Errors()[0].find(message), std::string::npos) << capture.Errors()[0];
+    EXPECT_NE(capture.Errors()[0].find("; running on the default settings"), std::string::npos);
+    EXPECT_EQ(s.mediation.initDelay, 0.5);
+  }
+  capture.Clear();
+  LoadLocalServiceSettings(dir.Write("small.json", "{}"), 100);
+  EXPECT_TRUE(capture.Errors().empty());
 }
 
 }  // namespace

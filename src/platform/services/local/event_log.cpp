@@ -1,7 +1,12 @@
 #include "platform/services/local/event_log.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/file/file_io.hpp"
 #include "platform/log/log.hpp"
 
 namespace rw {
@@ -9,25 +14,31 @@ namespace rw {
 EventLog::EventLog(std::filesystem::path path, const ServiceClock& clock)
     : path_(std::move(path)), clock_(clock) {}
 
+EventLog::~EventLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 void EventLog::Append(std::string_view fields) {
-  const std::string time = nlohmann::json(clock_.Now()).dump();
+  std::string line = "{\"time\":" + nlohmann::json(clock_.Now()).dump() + ',';
+  line += fields;
+  line += "}\n";
   std::lock_guard lock(mutex_);
-  if (!file_.is_open()) {
+  std::string why;
+  if (fd_ < 0) {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    file_.open(path_, std::ios::app);
+    fd_ = file::OpenRegularForAppend(path_, why);
   }
-  if (file_.is_open()) {
-    file_ << "{\"time\":" << time << ',' << fields << "}\n";
-    file_.flush();
-  }
-  const bool ok = file_.is_open() && file_.good();
-  if (!ok) {
-    file_.close();  // opened again for the next event
-    file_.clear();
+  const bool ok = fd_ >= 0 && file::WriteAll(fd_, line.data(), line.size());
+  if (!ok && fd_ >= 0) {
+    why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    ::close(fd_);  // opened again for the next event
+    fd_ = -1;
   }
   // One message per run of failures, not one per event.
-  if (!ok && !failing_) log::Error("events: cannot write to " + path_.string());
+  if (!ok && !failing_)
+    log::Error("events: " + path_.string() + " " + why +
+               "; events are left out until it can be written");
   if (ok && failing_) log::Lifecycle("events: writing to " + path_.string() + " again");
   failing_ = !ok;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,10 +10,14 @@
 namespace rw {
 
 // events.jsonl: the local analytics and attribution services append one JSON object per
-// line, stamped with the game time. Any thread.
+// line, stamped with the game time. Any thread. A FIFO or device in the file's place is
+// refused (with one line) rather than waited on, and the run plays on without the file.
 class EventLog {
  public:
   EventLog(std::filesystem::path path, const ServiceClock& clock);
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
 
   // `fields` is the inside of a JSON object without braces ("\"service\":\"events\",...").
   void Append(std::string_view fields);
@@ -24,7 +27,7 @@ class EventLog {
   std::filesystem::path path_;
   const ServiceClock& clock_;
   std::mutex mutex_;
-  std::ofstream file_;  // guarded by mutex_
+  int fd_ = -1;  // guarded by mutex_
   bool failing_ = false;
 };
 

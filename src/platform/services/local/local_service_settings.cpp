@@ -1,13 +1,13 @@
 #include "platform/services/local/local_service_settings.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "platform/file/file_io.hpp"
 #include "platform/json/json_document.hpp"
 #include "platform/log/log.hpp"
 
@@ -245,19 +245,17 @@ bool ParseLocalServiceSettings(std::string_view text, LocalServiceSettings& sett
   return true;
 }
 
-LocalServiceSettings LoadLocalServiceSettings(const std::filesystem::path& path) {
+LocalServiceSettings LoadLocalServiceSettings(const std::filesystem::path& path, size_t maxBytes) {
   LocalServiceSettings settings;
   if (path.empty()) return settings;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    log::Error("services: cannot read the settings file " + path.string() +
+  std::string text;
+  std::string error;
+  if (!file::ReadRegular(path, maxBytes, text, error)) {
+    log::Error("services: the settings file " + path.string() + " " + error +
                "; running on the default settings");
     return settings;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string error;
-  if (!ParseLocalServiceSettings(text.str(), settings, error)) {
+  if (!ParseLocalServiceSettings(text, settings, error)) {
     log::Error("services: settings file " + path.string() + ": " + error +
                "; running on the default settings");
     return LocalServiceSettings{};

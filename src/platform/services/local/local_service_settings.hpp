@@ -85,8 +85,13 @@ LocalServiceSettings InstantLocalServices(double interstitialCountdown, double r
 bool ParseLocalServiceSettings(std::string_view text, LocalServiceSettings& settings,
                                std::string& error);
 
-// The settings of `path`, or the defaults when `path` is empty. A file that cannot be read
-// or is malformed is refused with one error line, and the defaults are used.
-LocalServiceSettings LoadLocalServiceSettings(const std::filesystem::path& path);
+// The settings file holds a few dozen values; a file this large is not one.
+inline constexpr size_t kMaxServiceSettingsBytes = 1 << 20;
+
+// The settings of `path`, or the defaults when `path` is empty. A file that is not a regular
+// file (a FIFO, a device), is larger than `maxBytes`, cannot be read or is malformed is
+// refused with one error line, and the defaults are used.
+LocalServiceSettings LoadLocalServiceSettings(const std::filesystem::path& path,
+                                              size_t maxBytes = kMaxServiceSettingsBytes);
 
 }  // namespace rw

@@ -1,4 +1,4 @@
-#include "game/flow/stage_probe.hpp"
+#include "game/tools/stage_probe.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +11,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "game/flow/stage_check.hpp"
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_check.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/physics/box_collider_2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -97,20 +97,6 @@ std::optional<std::pair<Vec2, Vec2>> WallBox(const SceneObject& root, std::strin
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
   }
   return std::pair{lo, hi};
-}
-
-std::string Percent(int cleared, int tried) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f %% (%d/%d)", tried ? 100.0 * cleared / tried : 0.0,
-                cleared, tried);
-  return text;
-}
-
-std::string FamilyList(const std::vector<ProbeFamily>& families) {
-  std::string text;
-  for (ProbeFamily f : families)
-    text += (text.empty() ? "" : ",") + std::string(ProbeFamilyName(f));
-  return text;
 }
 
 }  // namespace
@@ -304,6 +290,20 @@ int ProbeStages(const fs::path&, std::ostream& out, const ProbeOptions&) {
 #else
 
 namespace {
+
+std::string Percent(int cleared, int tried) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %% (%d/%d)", tried ? 100.0 * cleared / tried : 0.0,
+                cleared, tried);
+  return text;
+}
+
+std::string FamilyList(const std::vector<ProbeFamily>& families) {
+  std::string text;
+  for (ProbeFamily f : families)
+    text += (text.empty() ? "" : ",") + std::string(ProbeFamilyName(f));
+  return text;
+}
 
 struct Worker {
   pid_t pid = -1;

@@ -1,5 +1,4 @@
-#include "game/flow/stage_session.hpp"
-#include "game/game_host.hpp"
+#include "game/tools/stage_session.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -10,29 +9,17 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/haptics/vibration_mng.hpp"
+#include "game/game_run.hpp"
 #include "game/rope/line_rendering_manager.hpp"
-#include "game/scene_conventions.hpp"
 #include "platform/frame/frame_loop.hpp"
-#include "platform/host/app_lifecycle.hpp"
-#include "platform/host/camera_screen_mapper.hpp"
-#include "platform/host/ui_pointer_bridge.hpp"
 #include "platform/input/input_script_runner.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/json/json_document.hpp"
-#include "platform/physics/physics_world.hpp"
-#include "platform/render/image_cache.hpp"
-#include "platform/render/render_backend.hpp"
 #include "platform/render/render_system.hpp"
-#include "platform/render/screen.hpp"
-#include "platform/render/software_renderer.hpp"
-#include "platform/render/text_rasterizer.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
-#include "platform/services/local/window_ad_presenter.hpp"
-#include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -56,15 +43,6 @@ fs::path MakeScratchDir() {
 LocalServiceSettings InstantServices() {
   return InstantLocalServices(1, 1);
 }
-
-// Holds the script runner once play has begun; before that it lets the frame pass.
-class ScriptSlot final : public FrameSystem {
- public:
-  void BeginFrame() override {
-    if (runner) runner->BeginFrame();
-  }
-  std::optional<InputScriptRunner> runner;
-};
 
 bool EmptyStageLists(nlohmann::json& node) {
   bool found = false;
@@ -104,40 +82,35 @@ std::optional<std::string> MainSceneWithoutStages(const fs::path& mainScene, std
   return doc.dump();
 }
 
+namespace {
+
+RunOptions SessionRunOptions(const StageSession::Options& options, const fs::path& scratch) {
+  RunOptions run;
+  run.drawing = options.drawsFrames || std::getenv("ROPEWRAP_CHECK_DRAWS") ? RunDrawing::Software
+                                                                           : RunDrawing::None;
+  run.assets = options.assets;
+  run.storeFile = scratch / PreferenceStore::kFileName;
+  run.services = InstantServices();
+  run.eventsFile = scratch / "events.jsonl";
+  // Pictures show the ads as the window does, so a stage's picture shows what the banner
+  // covers; each ad closes when its countdown ends, with nobody to tap it.
+  run.adPlaceholders = options.drawsFrames;
+  run.closeAdsWhenCountdownEnds = true;
+  return run;
+}
+
+}  // namespace
+
 struct StageSession::World {
-  explicit World(const Options& options)
-      : scratch(MakeScratchDir()),
-        store(scratch / PreferenceStore::kFileName),
-        mapper(scene),
-        images(options.assets),
-        text(TextRasterizer::DefaultFontPaths(options.assets)) {
-    if (options.drawsFrames || std::getenv("ROPEWRAP_CHECK_DRAWS"))
-      backend = std::make_unique<SoftwareRenderer>();
-    else
-      backend = std::make_unique<NullRenderer>();
-    render = std::make_unique<RenderSystem>(scene, *backend, &images, &text);
-    render->SetDrawOnDemand(true);
-    host.Register(*render);
-    host.Register(store);
-    // The script's slot plays before the input, as a script does in the game program.
-    loop.AddSystemBefore(slot, input);
-    // Pictures show the ads as the window does, so a stage's picture shows what the banner
-    // covers; each ad closes when its countdown ends, with nobody to tap it.
-    if (options.drawsFrames) {
-      ads = std::make_unique<WindowAdPresenter>(scene, std::string(kTapableTag));
-      ads->SetCloseWhenCountdownEnds(true);
-    }
-    services = std::make_unique<LocalServices>(scene, InstantServices(), scratch / "events.jsonl",
-                                               ads.get());
-    loop.AddSystem(*services);
-  }
+  World(const Options& options, fs::path scratchDir)
+      : scratch(std::move(scratchDir)), run(SessionRunOptions(options, scratch)) {}
   ~World() {
-    host.DestroyScene();
+    run.DestroyScene();
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
 
-  GameManager* Game() const { return scene.FindComponent<GameManager>(); }
+  GameManager* Game() const { return run.scene.FindComponent<GameManager>(); }
   LineRenderingManager* Rope() const {
     GameManager* game = Game();
     if (!game) return nullptr;
@@ -147,25 +120,15 @@ struct StageSession::World {
   }
 
   fs::path scratch;
-  PreferenceStore store;
-  GameHost host;
-  Scene& scene = host.scene;
-  FrameLoop& loop = host.loop;
-  InputSystem& input = host.input;
-  UiSystem& ui = host.ui;
-  CameraScreenMapper mapper;
-  ScriptSlot slot;
-  ImageCache images;
-  TextRasterizer text;
-  std::unique_ptr<RenderBackend> backend;
-  std::unique_ptr<RenderSystem> render;
-  std::unique_ptr<WindowAdPresenter> ads;
-  std::unique_ptr<LocalServices> services;
+  GameRun run;
+  Scene& scene = run.scene;
+  FrameLoop& loop = run.loop;
+  InputSystem& input = run.input;
+  UiSystem& ui = run.ui;
 };
 
 StageSession::StageSession(const ComponentRegistry& registry, const Options& options)
-    : world_(std::make_unique<World>(options)) {
-  VibrationMng::SetBridge(std::make_shared<RecordingVibratorBridge>(26));
+    : world_(std::make_unique<World>(options, MakeScratchDir())) {
   const std::optional<std::string> mainText = MainSceneWithoutStages(options.mainScene, error_);
   if (!mainText) return;
   SceneLoader loader(world_->scene, registry);
@@ -188,14 +151,9 @@ StageSession::StageSession(const ComponentRegistry& registry, const Options& opt
   GameManager* game = world_->Game();
   game->_stages = {stage.Root()};
   game->SetStartLevelOverride(options.level);
-  world_->loop.AddSystem(*world_->render);
-  world_->loop.AddSystem(world_->store);
 }
 
-StageSession::~StageSession() {
-  world_.reset();
-  VibrationMng::SetBridge(nullptr);
-}
+StageSession::~StageSession() = default;
 
 GameStatus StageSession::Status() const {
   GameManager* game = world_->Game();
@@ -236,15 +194,9 @@ bool StageSession::Restart(double seconds) {
 StageSession::PlayResult StageSession::Play(InputScript script, double extraSeconds) {
   PlayResult result;
   World& w = *world_;
-  w.slot.runner.emplace(w.scene, w.input, std::move(script));
-  w.slot.runner->SetScreenMapper(&w.mapper);
-  w.slot.runner->SetTapResolver([&w](std::string_view name) { return w.ui.ScreenCentreOf(name); });
   // A script's screenshot command saves the frame when this session draws (stage authors
   // debugging a solution); the null renderer of a plain check refuses it.
-  w.slot.runner->SetScreenshotTaker([&w](const fs::path& file, std::string&) {
-    w.render->RequestScreenshot(file);
-    return true;
-  });
+  InputScriptRunner& runner = w.run.StartScript(std::move(script));
   const double begin = w.scene.Time();
   double deadline = -1;
   while (true) {
@@ -254,9 +206,9 @@ StageSession::PlayResult StageSession::Play(InputScript script, double extraSeco
     if (result.status == GameStatus::ResultSuccess || result.status == GameStatus::ResultFail)
       break;
     if (w.scene.Time() - begin >= kMaxPlaySeconds) break;
-    if (w.slot.runner->Finished()) {
-      if (w.slot.runner->Failed()) {
-        result.scriptError = w.slot.runner->Error();
+    if (runner.Finished()) {
+      if (runner.Failed()) {
+        result.scriptError = runner.Error();
         break;
       }
       if (deadline < 0) deadline = w.scene.Time() + extraSeconds;
@@ -264,16 +216,17 @@ StageSession::PlayResult StageSession::Play(InputScript script, double extraSeco
     }
   }
   result.seconds = w.scene.Time() - begin;
-  w.slot.runner.reset();
+  w.run.EndScript();
   return result;
 }
 
 bool StageSession::SaveFrame(const fs::path& file, std::string& error) {
   World& w = *world_;
-  const int failedBefore = w.render->FailedScreenshots();
-  w.render->RequestScreenshot(file);
+  RenderSystem& render = *w.run.render;
+  const int failedBefore = render.FailedScreenshots();
+  render.RequestScreenshot(file);
   w.loop.Step(kFrame);
-  if (w.render->FailedScreenshots() > failedBefore || !w.render->PendingScreenshots().empty()) {
+  if (render.FailedScreenshots() > failedBefore || !render.PendingScreenshots().empty()) {
     error = "the picture could not be saved to " + file.string();
     return false;
   }

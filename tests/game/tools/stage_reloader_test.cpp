@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/flow/stage_reloader.hpp"
 #include "game/rope/line_rendering_manager.hpp"
+#include "game/tools/stage_reloader.hpp"
 #include "support/game_fixture.hpp"
 #include "support/repo_files.hpp"
 

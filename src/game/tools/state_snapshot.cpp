@@ -1,7 +1,4 @@
-#include "game/flow/state_snapshot.hpp"
-
-#include <fstream>
-#include <system_error>
+#include "game/tools/state_snapshot.hpp"
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
@@ -19,6 +16,8 @@
 #include "game/ui/success_ui_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "game/ui/title_ui_view.hpp"
+#include "platform/file/file_io.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
@@ -144,7 +143,8 @@ nlohmann::json StateSnapshot(const Scene& scene) {
       if (const Image* image = view->_fadeImage.Get()) fadeAlpha = image->GetColor().a;
   state["fadeAlpha"] = fadeAlpha;
   const SystemInputController* input = game ? game->_systemInputController.Get() : nullptr;
-  state["touchInput"] = input && input->IsActiveUpdate();
+  const InputSystem* touches = scene.System<InputSystem>();
+  state["touchInput"] = input && input->IsActiveUpdate() && !(touches && touches->IsShielding());
 
   nlohmann::json rope = nlohmann::json::array();
   nlohmann::json hand = nullptr;
@@ -184,23 +184,12 @@ void StateFileWriter::EndFrame() {
 
 void StateFileWriter::WriteNow() {
   if (last_.empty()) last_ = StateSnapshotJson(scene_);
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << last_ << '\n';
-    if (!out) {
-      if (!reportedError_) log::Error("state file: cannot write " + temp.string());
-      reportedError_ = true;
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file_, ec);
-  if (ec && !reportedError_) {
-    log::Error("state file: cannot replace " + file_.string() + ": " + ec.message());
-    reportedError_ = true;
-  }
+  std::string error;
+  if (file::Replace(file_, last_ + '\n', error)) return;
+  // The last whole file stays; one line for the run, not one per change.
+  if (!reportedError_)
+    log::Error("state file: " + error + "; " + file_.string() + " keeps the last state written");
+  reportedError_ = true;
 }
 
 }  // namespace rw::game

@@ -1,4 +1,4 @@
-#include "game/flow/stage_reloader.hpp"
+#include "game/tools/stage_reloader.hpp"
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "game/flow/stage_check.hpp"
-#include "game/flow/stage_session.hpp"
 #include "game/registry.hpp"
+#include "game/tools/stage_check.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/registry.hpp"
@@ -24,6 +24,16 @@ using test::kAssets;
 using test::ReadText;
 
 namespace fs = std::filesystem;
+
+// The game's stage file (without ".json") whose solution names the stage `title`.
+std::string StageTitled(const std::string& title) {
+  for (const auto& entry : fs::directory_iterator(kAssets / "stages"))
+    if (entry.path().extension() == ".solution" &&
+        ReadText(entry.path()).find(", " + title + ":") != std::string::npos)
+      return entry.path().stem().string();
+  ADD_FAILURE() << "no stage of the game is titled " << title;
+  return "stage03";
+}
 
 class StageCheckTest : public ::testing::Test {
  protected:
@@ -49,9 +59,12 @@ class StageCheckTest : public ::testing::Test {
 TEST_F(StageCheckTest, ReportsEachWayAStageCanFail) {
   AddStage("cleared", "stage03");
   AddStage("idle", "stage03", "down -0.6 -3.2\nwait 1\nup\n");
-  AddStage("open", "stage01");   // no puzzle: a straight drag clears it
-  AddStage("timed", "stage12");  // its solution waits for the barrier to go out
-  AddStage("fixed", "stage12",
+  AddStage("open", "stage01");  // no puzzle: a straight drag clears it
+  // The blinking barrier's stage, wherever the list has it: its solution waits for the
+  // barrier to go out; a fixed wait gets through only when started on time.
+  const std::string light = StageTitled("Traffic light");
+  AddStage("timed", light);
+  AddStage("fixed", light,
            "down 1.2 -3.3\ndrag 0.9 -0.6 1.09\nwait 1\ndrag 0.9 1.1 0.6\ndrag 1.45 2.6 0.6\n"
            "drag -1.5 2.6 1.18\nwait 0.3\nup\nwait 0.5\n");
   AddStage("broken", "stage03");

@@ -1,8 +1,8 @@
-#include "game/flow/stage_render.hpp"
+#include "game/tools/stage_render.hpp"
 
 #include <regex>
 
-#include "game/flow/stage_session.hpp"
+#include "game/tools/stage_session.hpp"
 
 namespace rw::game {
 

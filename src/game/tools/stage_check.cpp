@@ -1,4 +1,4 @@
-#include "game/flow/stage_check.hpp"
+#include "game/tools/stage_check.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "game/flow/stage_probe.hpp"
-#include "game/flow/stage_session.hpp"
 #include "game/guidance/blink_object_controller.hpp"
 #include "game/guidance/position_move_gimmick.hpp"
 #include "game/guidance/rotate_around_gimmick.hpp"
 #include "game/guidance/rotate_around_test.hpp"
 #include "game/guidance/rotation_move.hpp"
+#include "game/tools/stage_probe.hpp"
+#include "game/tools/stage_session.hpp"
 #include "platform/json/json_document.hpp"
 #include "platform/scene/scene_object.hpp"
 

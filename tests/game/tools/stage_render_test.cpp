@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/flow/stage_render.hpp"
 #include "game/registry.hpp"
+#include "game/tools/stage_render.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/png_io.hpp"

@@ -1,9 +1,8 @@
-#include "game/flow/play_recorder.hpp"
-
-#include <fstream>
+#include "game/tools/play_recorder.hpp"
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
+#include "platform/file/file_io.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -37,21 +36,13 @@ void PlayRecorder::Finish(GameStatus how) {
   const bool cleared = how == GameStatus::ResultSuccess;
   if (keptAClear_ && !cleared) return;
   const std::vector<std::string> lines = recorder_.Lines();
-  const std::filesystem::path temp = file_.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << "# Recorded with --record: level " << level_ << ", "
-        << (cleared ? "cleared" : "not cleared") << "; played from the first frame of play.\n";
-    for (const std::string& line : lines) out << line << "\n";
-    if (!out) {
-      log::Error("record: cannot write " + temp.string());
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    log::Error("record: cannot write " + file_.string() + ": " + ec.message());
+  std::string script = "# Recorded with --record: level " + std::to_string(level_) + ", " +
+                       (cleared ? "cleared" : "not cleared") +
+                       "; played from the first frame of play.\n";
+  for (const std::string& line : lines) script += line + "\n";
+  std::string error;
+  if (!file::Replace(file_, script, error)) {
+    log::Error("record: " + error + "; " + file_.string() + " keeps the play written before");
     return;
   }
   keptAClear_ = keptAClear_ || cleared;

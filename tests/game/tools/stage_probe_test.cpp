@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/flow/stage_probe.hpp"
+#include "game/tools/stage_probe.hpp"
 #include "platform/log/log.hpp"
 #include "support/repo_files.hpp"
 #include "support/stage_folder.hpp"
