@@ -25,7 +25,7 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
-#include "platform/services/vibrator_bridge.hpp"
+#include "platform/services/device_vibrator.hpp"
 #include "platform/store/preference_store.hpp"
 
 #if defined(__linux__)
@@ -202,9 +202,12 @@ int main(int argc, char** argv) {
   // ends. Runs that draw nothing use the services' headless presenter, which does the same.
   options.adPlaceholders = drawsFrames;
   options.closeAdsWhenCountdownEnds = cl.headless && !inputScript;
-  // The desktop has no vibrator: the bridge records the device calls the game makes.
-  options.vibrator = std::make_shared<rw::RecordingVibratorBridge>(
-      static_cast<int>(serviceSettings.vibrator.apiLevel), serviceSettings.vibrator.supported);
+  // The desktop has no vibrator: the bridge records the device calls the game makes. The
+  // browser vibrates the phone.
+  options.vibrator = rw::MakeDeviceVibrator(static_cast<int>(serviceSettings.vibrator.apiLevel),
+                                            serviceSettings.vibrator.supported);
+  // The window plays through the sound device; headless runs stay silent.
+  options.soundDevice = !cl.headless;
   options.screenshotsDir = dataDir / "screenshots";
   // Stage authoring: the --stage file reloads when saved in the window; --record writes plays.
   options.reloadStage = cl.stage;
