@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "game/flow/game_manager.hpp"
+#include "game/flow/ui_control_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/services/sdk_manager.hpp"
 #include "game/sound/sound_cues.hpp"
+#include "game/ui/fade_ui_controller.hpp"
+#include "game/ui/fade_ui_view.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/scene/scene.hpp"
@@ -62,8 +65,21 @@ void SoundManager::Update() {
   if (const ScoreManager* score = score_.Get()) audio->SetEnabled(score->Sound != 0);
   const SdkManager* sdk = sdk_.Get();
   audio->SetDucked(sdk && (sdk->IsShowInterstitial() || sdk->IsShowReward()));
-  if (const GameManager* game = game_.Get()) audio->PlayMusic(MusicOf(game->GetGameStatus()));
+  if (const GameManager* game = game_.Get()) {
+    // The first track, and with it the device, waits until the title has faded in, so the
+    // first screen never waits for either.
+    if (!titleShown_) titleShown_ = game->GetGameStatus() == GameStatus::Title && !CurtainShown();
+    if (titleShown_) audio->PlayMusic(MusicOf(game->GetGameStatus()));
+  }
   FollowScroll();
+}
+
+bool SoundManager::CurtainShown() const {
+  const GameManager* game = game_.Get();
+  const UIControlManager* ui = game ? game->_uiControlManager.Get() : nullptr;
+  const FadeUIController* fade = ui ? ui->GetFadeUIController() : nullptr;
+  const FadeUIView* view = fade ? fade->_fadeUIView.Get() : nullptr;
+  return view && view->Object().ActiveInHierarchy();
 }
 
 void SoundManager::FollowScroll() {

@@ -28,10 +28,12 @@ class SoundManager : public ComponentOf<SoundManager> {
 
  private:
   void FollowScroll();
+  bool CurtainShown() const;
   Ref<GameManager> game_;
   Ref<ScoreManager> score_;
   Ref<SdkManager> sdk_;
   long scrollStep_ = 0;
+  bool titleShown_ = false;
 };
 
 }  // namespace rw::game
