@@ -28,6 +28,10 @@
 #include "platform/services/device_vibrator.hpp"
 #include "platform/store/preference_store.hpp"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #ifndef ROPEWRAP_ASSETS_DIR
 #define ROPEWRAP_ASSETS_DIR "assets"
 #endif
@@ -69,6 +73,15 @@ class ErrorsToTerminal final : public rw::log::Sink {
   }
 };
 
+// The cores this process may run on (a `taskset` or a container limits them), at least one.
+int UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int RunProbe(const rw::CommandLine& cl, const rw::ComponentRegistry& registry,
              const std::filesystem::path& mainScene, const std::filesystem::path& assets,
              const std::filesystem::path& dataDir, const char* argv0) {
@@ -83,8 +96,7 @@ int RunProbe(const rw::CommandLine& cl, const rw::ComponentRegistry& registry,
   options.families = families;
   options.only = cl.level;
   options.reportOnly = cl.depthReportOnly;
-  options.jobs = cl.jobs ? static_cast<int>(*cl.jobs)
-                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  options.jobs = cl.jobs ? static_cast<int>(*cl.jobs) : UsableCores();
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) self = argv0;
