@@ -3,13 +3,10 @@
 #include <cmath>
 
 #include "game/flow/game_manager.hpp"
-#include "game/flow/ui_control_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/services/sdk_manager.hpp"
 #include "game/sound/sound_cues.hpp"
-#include "game/ui/fade_ui_controller.hpp"
-#include "game/ui/fade_ui_view.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/scene/scene.hpp"
@@ -36,6 +33,7 @@ void SoundManager::VisitFields(FieldVisitor& v) {
   v.Field("_duckedMusicVolume", _duckedMusicVolume);
   v.Field("_scrollTickPixels", _scrollTickPixels);
   v.Field("_stageScroll", _stageScroll);
+  v.Field("_curtain", _curtain);
 }
 
 void SoundManager::Start() {
@@ -75,11 +73,8 @@ void SoundManager::Update() {
 }
 
 bool SoundManager::CurtainShown() const {
-  const GameManager* game = game_.Get();
-  const UIControlManager* ui = game ? game->_uiControlManager.Get() : nullptr;
-  const FadeUIController* fade = ui ? ui->GetFadeUIController() : nullptr;
-  const FadeUIView* view = fade ? fade->_fadeUIView.Get() : nullptr;
-  return view && view->Object().ActiveInHierarchy();
+  const SceneObject* curtain = _curtain.Get();
+  return curtain && curtain->ActiveInHierarchy();
 }
 
 void SoundManager::FollowScroll() {

@@ -25,6 +25,8 @@ class SoundManager : public ComponentOf<SoundManager> {
   float _duckedMusicVolume = 0.08f;
   float _scrollTickPixels = 90;
   Ref<ScrollRect> _stageScroll;
+  // The fade curtain: the first track waits until it is gone from the title.
+  ObjectRef _curtain;
 
  private:
   void FollowScroll();
