@@ -13,6 +13,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/game_run.hpp"
 #include "game/registry.hpp"
+#include "game/tools/play_replay.hpp"
 #include "game/tools/stage_check.hpp"
 #include "game/tools/stage_probe.hpp"
 #include "game/tools/stage_render.hpp"
@@ -162,7 +163,11 @@ int main(int argc, char** argv) {
 
   // Stage authoring tools run their own headless games and end the run.
   const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
-  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty()) {
+  if (!cl.replay.empty() && cl.stage.empty()) {
+    rw::log::Error("ropewrap: --replay needs --stage FILE, the stage the play was recorded on");
+    return 1;
+  }
+  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty() || !cl.replay.empty()) {
     rw::ComponentRegistry registry;
     rw::RegisterPlatformComponents(registry);
     rw::game::RegisterGameComponents(registry);
@@ -170,6 +175,9 @@ int main(int argc, char** argv) {
       return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level,
                                    {.depthReportOnly = cl.depthReportOnly});
     if (cl.probeStages) return RunProbe(cl, registry, mainScene, assets, dataDir, argv[0]);
+    if (!cl.replay.empty())
+      return rw::game::ReplayRecording(registry, mainScene, assets, cl.stage, cl.level, cl.replay,
+                                       std::cout);
     const std::string failed =
         rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
     if (!failed.empty()) rw::log::Error("render-stage: " + failed);

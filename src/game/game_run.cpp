@@ -9,6 +9,7 @@
 #include "platform/host/headless_host.hpp"
 #include "platform/host/platform_registry.hpp"
 #include "platform/host/window_host.hpp"
+#include "platform/log/log.hpp"
 #include "platform/render/sdl_renderer.hpp"
 #include "platform/render/software_renderer.hpp"
 
@@ -92,7 +93,7 @@ GameRun::GameRun(const RunOptions& options)
     loop.AddSystem(*reloader);
   }
   if (!options.recordFile.empty()) {
-    recorder = std::make_unique<PlayRecorder>(scene, input, cameraMapper, options.recordFile);
+    recorder = std::make_unique<PlayRecorder>(scene, loop, input, cameraMapper, options.recordFile);
     loop.AddSystem(*recorder);
   }
   if (!options.stateFile.empty()) {
@@ -134,6 +135,12 @@ InputScriptRunner& GameRun::StartScript(InputScript script) {
 long GameRun::Run(long frames, double step, const std::function<bool()>& quit) {
   if (window) {
     WindowHost host(loop, *window, render.get());
+    // A recorded play replays headless frame for frame only when its frames had the replay's
+    // step, not the real times between them.
+    if (recorder) {
+      host.SetFixedStep(PlayRecorder::kFrameStep);
+      log::Info("record: the window runs at a fixed step of 1/60 s while it records");
+    }
     return host.Run(frames, quit);
   }
   HeadlessHost host(loop);
