@@ -1,6 +1,8 @@
 # Fails when a source file includes a folder its own folder may not use. RULES names a file
-# of rules, one `set(LAYER_<folder> <folders it may include>)` per ruled folder, where a
-# folder is `platform/scene` or `game/ui` and `platform/*` stands for every platform module.
+# of rules, one `set(LAYER_<folder> <what it may include>)` per ruled folder, where a folder
+# is `platform/scene` or `game/ui` (written `platform__scene` in the variable's name), a file
+# directly under game/ is named by itself (`game/scene_conventions.hpp`), and `platform/*`
+# stands for every platform module.
 # An include of a ruled folder's own files, of the standard library or of a third party is
 # always allowed; an include of `platform/...` or `game/...` from a ruled folder is allowed
 # only when the rules name its folder. Folders without a rule are not checked.
@@ -24,11 +26,11 @@ foreach(_file IN LISTS _files)
     string(REGEX MATCH "\"(platform|game)/([^\"]*)\"" _path "${_line}")
     set(_root ${CMAKE_MATCH_1})
     set(_rest ${CMAKE_MATCH_2})
-    # A file directly under game/ or platform/ counts as its own folder (`game`).
+    # A file directly under game/ or platform/ is named by itself (`game/registry.hpp`).
     if(_rest MATCHES "^([a-z_]+)/")
       set(_target "${_root}/${CMAKE_MATCH_1}")
     else()
-      set(_target "${_root}")
+      set(_target "${_root}/${_rest}")
     endif()
     if(_target STREQUAL _own)
       continue()

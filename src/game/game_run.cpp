@@ -5,6 +5,8 @@
 
 #include "game/registry.hpp"
 #include "game/scene_conventions.hpp"
+#include "game/sound/sound_cues.hpp"
+#include "platform/audio/audio_backend.hpp"
 #include "platform/host/command_line.hpp"
 #include "platform/host/headless_host.hpp"
 #include "platform/host/platform_registry.hpp"
@@ -35,6 +37,20 @@ GameRun::GameRun(const RunOptions& options)
   Register(input);
   input.SetClock([this] { return scene.Time(); });
   Register(lifecycle);
+  Register(audio);
+  audio.SetSoundFiles(options.assets / "audio", SoundEffectNames());
+  if (options.soundDevice) {
+    audio.SetOpener(
+        [] {
+          std::string why;
+          std::unique_ptr<AudioBackend> mixer = OpenMixerAudio(why);
+          if (!mixer) log::Lifecycle("audio: no sound device (" + why + "); playing silently");
+          return mixer;
+        },
+        kAudioWaitsForGesture);
+  } else {
+    audio.SetBackend(std::make_unique<NullAudio>());
+  }
   loop.AddSystem(scriptSlot_);
   loop.AddSystem(input);
   if (options.pointerToInterface) loop.AddSystem(uiPointer);

@@ -11,6 +11,7 @@
 #include "game/tools/play_recorder.hpp"
 #include "game/tools/stage_reloader.hpp"
 #include "game/tools/state_snapshot.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/host/camera_screen_mapper.hpp"
@@ -58,6 +59,10 @@ struct RunOptions {
   // presenter; with nobody to tap, each closes when its countdown ends.
   bool adPlaceholders = false;
   bool closeAdsWhenCountdownEnds = false;
+  // Sound through the system's device, opened when the game first asks for a sound (in a
+  // browser, after the first tap); without it the run is silent. Tests give `audio` a
+  // backend of their own.
+  bool soundDevice = false;
   // The device vibrator the game's vibration calls reach while the run lives; a recording
   // one (API level 26) when none is given.
   std::shared_ptr<VibratorBridge> vibrator;
@@ -76,7 +81,8 @@ struct RunOptions {
 // scene's objects are destroyed while every system still exists, and each registration ends
 // before the system it names. The frame loop runs, in order: the script (when one plays),
 // input, the interface's pointer, physics, the services, drawing, the store's end of frame,
-// then the authoring tools. Main thread only.
+// then the authoring tools. Audio plays nothing unless the run has a sound device. Main
+// thread only.
 class GameRun {
  public:
   explicit GameRun(const RunOptions& options = {});
@@ -137,6 +143,7 @@ class GameRun {
   UiSystem ui{scene};
   UiPointerBridge uiPointer{input, ui};
   PhysicsWorld physics{scene};
+  AudioSystem audio;
   PhysicsDebugSource physicsShapes{physics};
   CameraScreenMapper cameraMapper{scene};
   std::unique_ptr<SdlWindow> window;

@@ -183,7 +183,9 @@ def traffic_light(s):
     s.pin("GapPin", 1.67, 0.3, relational=["StartPoint"])
     s.fail("Watcher", -0.9, 1.4, 0.5, 0.5)
     s.drag(0.9, -0.6)
-    s.wait(1.0)
+    # Cross as the barrier goes out, whenever the player started.
+    s.waitfor("Barrier", "active")
+    s.waitfor("Barrier", "inactive")
     s.drag(0.9, 1.1, 0.6)
     s.drag(1.45, 2.6, 0.6)
     s.drag(-1.5, 2.6)
@@ -441,9 +443,6 @@ def back_out(s):
     s.drag(1.8, -3.2)
 
 
-LIFT_WAIT = 1.2
-
-
 def lift(s):
     """The lift"""
     s.comment = ("no pin at the shelf's end, but one rides up and down beside it: catch the "
@@ -453,7 +452,9 @@ def lift(s):
     s.pin("Lift", 1.5, -1.2, relational=["StartPoint"],
           extra=[s.mover((1.5, -1.2), (1.5, 2.6), 1.8)])
     s.drag(2.05, -0.6)
-    s.wait(LIFT_WAIT)
+    # Go up behind the lift as it rises past the middle, whenever the player started.
+    s.waitfor("Lift", "y < 0")
+    s.waitfor("Lift", "y > 1")
     s.drag(2.05, 2.5, 0.7)
     s.drag(-1.5, 2.6, 1.2)
 

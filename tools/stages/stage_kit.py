@@ -43,7 +43,8 @@ class Stage:
         self.start = (0, -4)
         self.hand = (0, -3.2)
         self.goal = (0, 3)
-        self.steps = []        # the solution: ("drag", x, y, seconds) / ("wait", seconds)
+        # the solution: ("drag", x, y, seconds) / ("wait", seconds) / ("waitfor", name, until)
+        self.steps = []
         self.bubble = None
         self.success_text = "Clear!"
         self.fail_text = "Try again"
@@ -335,6 +336,10 @@ class Stage:
     def wait(self, seconds):
         self.steps.append(("wait", seconds))
 
+    def waitfor(self, name, until):
+        """Hold still until the object shows `until`: "active", "inactive", "x < 0.5" ..."""
+        self.steps.append(("waitfor", name, until))
+
     def route(self):
         """The hand's way: its start and every drag target."""
         points = [self.hand]
@@ -381,6 +386,9 @@ class Stage:
         for step in self.steps:
             if step[0] == "wait":
                 lines.append("wait %g" % step[1])
+                continue
+            if step[0] == "waitfor":
+                lines.append("waitfor %s %s" % (step[1], step[2]))
                 continue
             _, x, y, seconds = step
             if seconds is None:

@@ -87,7 +87,8 @@ Task<> GameManager::DisplayTitle() {
 int GameManager::ChooseTemplateIndex(int stageLv, int templateCount,
                                      const std::optional<RemoteConfigJson>& remote) {
   if (templateCount <= 0) return 0;
-  int i = stageLv - 1 < 1 ? 0 : (stageLv - 1) % templateCount;
+  // stageLv - 1 < 1 asked without the subtraction, which overflows at the smallest int.
+  int i = stageLv < 2 ? 0 : (stageLv - 1) % templateCount;
   if (remote && remote->stagelist && !remote->stagelist->empty()) {
     const std::vector<int32_t>& list = *remote->stagelist;
     // Entries are 1-based template numbers; one that names no template leaves i as it is.
@@ -196,7 +197,7 @@ Task<> GameManager::InterstitialGate(bool isShowReward) {
   co_await sdk->WaitReadyShowInterstitial();
   if (!sdk || !score || !sdk->IsInterstitialReady()) co_return;
   sdk->StartMaxInterstitial();
-  score->InterstitialCount += 1;
+  score->InterstitialCount = ScoreManager::Raised(score->InterstitialCount);
   score->Save();
   sdk->SendEventShowAds(score->InterstitialCount);
   if (sdk->IsShowInterstitial()) {
@@ -227,7 +228,7 @@ Task<> GameManager::DispRewardAds() {
   ScoreManager& score = *_scoreManager;
   if (input) input->SetActiveUpdate(false);
   if (sdk) sdk->StartMaxReward();
-  score.RewardCount += 1;
+  score.RewardCount = ScoreManager::Raised(score.RewardCount);
   score.Save();
   if (sdk) {
     sdk->SendEventShowRewardAds(score.RewardCount);
@@ -242,7 +243,7 @@ Task<> GameManager::DispRewardAds() {
 Task<> GameManager::NextStage(bool isShowReward) {
   if (RefuseWhileStarting("the next stage")) co_return;
   ScoreManager& score = *_scoreManager;
-  score.StageLv += 1;
+  score.StageLv = ScoreManager::Raised(score.StageLv);
   score.Save();
   if (SdkManager* sdk = _sdkManager.Get()) sdk->ProgressionStartStage(score.StageLv);
   StartTask(StartGame(score.StageLv, isShowReward), "StartGame");

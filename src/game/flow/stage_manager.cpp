@@ -11,6 +11,7 @@
 #include "game/rope/line_controller.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/services/sdk_manager.hpp"
+#include "game/sound/sound_cues.hpp"
 #include "game/ui/debug_ui_controller.hpp"
 #include "game/ui/fail_ui_controller.hpp"
 #include "game/ui/in_game_ui_controller.hpp"
@@ -122,6 +123,7 @@ void StageManager::ShowResultObject(const ObjectRef& result) {
 
 Task<> StageManager::StageFail() {
   SetStatus(GameStatus::ResultFail);
+  PlayCue(GetScene(), Cue::Fail);
   if (FukidashiController* bubble = _fukidashiController.Get()) bubble->SetActiveFukidashi(false);
   if (SdkManager* sdk = _sdkManager.Get()) {
     sdk->ProgressionStageFail(_nowStageLv);
@@ -145,6 +147,7 @@ void StageManager::PaintRope(bool goalColour) {
 Task<> StageManager::ReachingTheGoal() {
   _isWaitGoalReached = true;
   PaintRope(true);
+  PlayCue(GetScene(), Cue::Goal);
   while (_isWaitGoalReached) {
     const LineRenderingManager* rope = _lineRenderingManager.Get();
     if (rope && rope->IsHandOn()) {
@@ -163,6 +166,7 @@ Task<> StageManager::ReachingTheGoal() {
 
 Task<> StageManager::SuccessSequence() {
   SetStatus(GameStatus::ResultSuccess);
+  PlayCue(GetScene(), Cue::Clear);
   if (FukidashiController* bubble = _fukidashiController.Get()) bubble->SetActiveFukidashi(false);
   if (HintController* hint = _hintController.Get()) hint->DisableTutorial();
   const StageSettingManager* settings = _stageSettingManager.Get();
@@ -183,6 +187,7 @@ Task<> StageManager::StageSkip() {
   co_await Delay(500);
   if (FukidashiController* bubble = _fukidashiController.Get()) bubble->SetActiveFukidashi(false);
   ShowResultObject(_successObject);
+  PlayCue(GetScene(), Cue::Clear);
   co_await Delay(1000);
   co_await ZoomCamera(true);
 }

@@ -1,5 +1,7 @@
 #include "game/flow/stage_start.hpp"
 
+#include "game/flow/game_manager.hpp"
+
 #include "game/flow/stage_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
 #include "game/persistence/score_manager.hpp"

@@ -12,6 +12,8 @@ struct State {
   bool setUp = false;
   bool hasVibrator = false;
   bool hasEffectClass = false;
+  bool switchedOn = true;
+  int64_t count = 0;
 };
 
 State& TheState() {
@@ -25,6 +27,19 @@ std::shared_ptr<VibratorBridge> Bridge() {
   return s.bridge;
 }
 
+// Null while the player has switched vibration off.
+std::shared_ptr<VibratorBridge> VibratingBridge() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  return s.switchedOn ? s.bridge : nullptr;
+}
+
+void Counted() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  ++s.count;
+}
+
 }  // namespace
 
 std::shared_ptr<VibratorBridge> VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
@@ -34,7 +49,21 @@ std::shared_ptr<VibratorBridge> VibrationMng::SetBridge(std::shared_ptr<Vibrator
   s.setUp = false;
   s.hasVibrator = false;
   s.hasEffectClass = false;
+  s.switchedOn = true;
+  s.count = 0;
   return previous;
+}
+
+void VibrationMng::SetSwitchedOn(bool on) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  s.switchedOn = on;
+}
+
+int64_t VibrationMng::VibrationCount() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  return s.count;
 }
 
 void VibrationMng::SetUpOnFirstUse() {
@@ -49,12 +78,12 @@ void VibrationMng::SetUpOnFirstUse() {
 }
 
 void VibrationMng::ShortVibration() {
-  auto bridge = Bridge();
+  auto bridge = VibratingBridge();
   if (bridge && bridge->SupportsVibration()) Vibrate(50, 10);
 }
 
 void VibrationMng::ShortVibration(int milliseconds, int amplitude) {
-  auto bridge = Bridge();
+  auto bridge = VibratingBridge();
   if (bridge && bridge->SupportsVibration()) Vibrate(milliseconds, amplitude);
 }
 
@@ -64,7 +93,7 @@ int VibrationMng::getSDKInt() {
 }
 
 void VibrationMng::Vibrate(int64_t milliseconds, int amplitude) {
-  auto bridge = Bridge();
+  auto bridge = VibratingBridge();
   if (!bridge) return;
   SetUpOnFirstUse();
   State& s = TheState();
@@ -77,10 +106,14 @@ void VibrationMng::Vibrate(int64_t milliseconds, int amplitude) {
   if (!hasVibrator) return;
   if (bridge->ReadSdkInt() < 26) {
     bridge->Vibrate(milliseconds);
+    Counted();
     return;
   }
   if (!hasEffectClass) return;
-  if (auto effect = bridge->CreateOneShot(milliseconds, amplitude)) bridge->Vibrate(*effect);
+  if (auto effect = bridge->CreateOneShot(milliseconds, amplitude)) {
+    bridge->Vibrate(*effect);
+    Counted();
+  }
 }
 
 }  // namespace rw::game

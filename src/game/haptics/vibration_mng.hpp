@@ -12,6 +12,11 @@ namespace rw::game {
 // "does not support vibration").
 class VibrationMng {
  public:
+  // The player's vibration switch: off, every call below does nothing. A new bridge starts on.
+  static void SetSwitchedOn(bool on);
+  // Vibrations handed to the device since the bridge was set.
+  static int64_t VibrationCount();
+
   static void ShortVibration();
   static void ShortVibration(int milliseconds, int amplitude);
   static void Vibrate(int64_t milliseconds, int amplitude);

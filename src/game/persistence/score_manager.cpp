@@ -23,6 +23,7 @@ void ScoreManager::Load() {
   EncryptedPlayerPrefs::SetKey(build_keys::CipherKey());
   PreferenceStore* store = Store();
   // Without a store the record reads as on a first run.
+  if (store) _loadedEntriesVersion = store->EntriesVersion();
   auto read = [store](std::string_view key) {
     return store ? EncryptedPlayerPrefs::GetInt(*store, key) : 0;
   };
@@ -45,6 +46,15 @@ void ScoreManager::Save() {
   EncryptedPlayerPrefs::SetInt(*store, "rwdCnt", RewardCount);
   EncryptedPlayerPrefs::SetInt(*store, "Vibration", Vibration);
   EncryptedPlayerPrefs::SetInt(*store, "Sound", Sound);
+}
+
+void ScoreManager::Update() {
+  const PreferenceStore* store = GetScene().System<PreferenceStore>();
+  if (!store || store->EntriesVersion() == _loadedEntriesVersion) return;
+  Load();
+  if (StageLv <= 0) Initialize();
+  log::Lifecycle("ScoreManager: the record is read again from the store that opened: level " +
+                 std::to_string(StageLv));
 }
 
 PreferenceStore* ScoreManager::Store() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "platform/scene/component.hpp"
@@ -32,11 +34,21 @@ class ScoreManager : public ComponentOf<ScoreManager> {
   void Load();
   // Writes every stored property.
   void Save();
+  // A store that could not be read at start and opened later holds the player's progress:
+  // the record is loaded again from it (and reset as at start when it holds no level).
+  void Update() override;
+
+  // `value` + 1, or `value` itself at the largest int: a record edited to hold that keeps it
+  // instead of wrapping round to a negative level or count.
+  static int Raised(int value) {
+    return value == std::numeric_limits<int>::max() ? value : value + 1;
+  }
 
  private:
   PreferenceStore* Store();
 
   bool _storeMissingReported = false;
+  uint64_t _loadedEntriesVersion = 0;
 };
 
 }  // namespace rw::game

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/stage_setting_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/rope/hand_collision.hpp"
 #include "game/rope/hand_mark2.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/rope_geometry.hpp"
+#include "game/sound/sound_cues.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -49,7 +50,7 @@ void LineRenderingManager::Start() {
     log::Error("LineRenderingManager on '" + Object().Path() + "' has no start point");
 }
 
-void LineRenderingManager::Initialize(StageSettingManager* stageSettingManager,
+void LineRenderingManager::Initialize(StageSettings* stageSettingManager,
                                       MoveVibrationManager* moveVibrationManager) {
   _stageSettingManager = stageSettingManager;
   _moveVibrationManager = moveVibrationManager;
@@ -59,6 +60,8 @@ void LineRenderingManager::Initialize(StageSettingManager* stageSettingManager,
 
 void LineRenderingManager::StartMove(float x, float y) {
   _latestMovePos = {x, y};
+  blocked_ = false;
+  if (!IsCantDrawLine()) PlayCue(GetScene(), Cue::Grab);
 }
 
 void LineRenderingManager::AppendEntry(ObjectRef point, int index, ObjectRef parent,
@@ -94,6 +97,7 @@ void LineRenderingManager::Move(float x, float y) {
   _latestMovePos = finger;
 
   HandMark2* mark = _handMark2.Get();
+  bool blocked = false;
   if (mark) {
     const Vec2 u = d.Normalized();
     // All four sides are asked on every step, in this order, whatever the direction: each
@@ -102,10 +106,22 @@ void LineRenderingManager::Move(float x, float y) {
     const bool bottom = mark->IsEnterBottomCollision();
     const bool left = mark->IsEnterLeftCollision();
     const bool right = mark->IsEnterRightCollision();
-    if (u.y > 0 && up && SideBlocks(*mark, HandCollisionKind::Up, {0, 1})) d.y = 0;
-    if (u.y < 0 && bottom && SideBlocks(*mark, HandCollisionKind::Bottom, {0, -1})) d.y = 0;
-    if (u.x < 0 && left && SideBlocks(*mark, HandCollisionKind::Left, {-1, 0})) d.x = 0;
-    if (u.x > 0 && right && SideBlocks(*mark, HandCollisionKind::Right, {1, 0})) d.x = 0;
+    if (u.y > 0 && up && SideBlocks(*mark, HandCollisionKind::Up, {0, 1})) {
+      d.y = 0;
+      blocked = true;
+    }
+    if (u.y < 0 && bottom && SideBlocks(*mark, HandCollisionKind::Bottom, {0, -1})) {
+      d.y = 0;
+      blocked = true;
+    }
+    if (u.x < 0 && left && SideBlocks(*mark, HandCollisionKind::Left, {-1, 0})) {
+      d.x = 0;
+      blocked = true;
+    }
+    if (u.x > 0 && right && SideBlocks(*mark, HandCollisionKind::Right, {1, 0})) {
+      d.x = 0;
+      blocked = true;
+    }
   }
 
   if (body && hand) {
@@ -114,12 +130,14 @@ void LineRenderingManager::Move(float x, float y) {
       const Vec2 toLast = last ? last->Position().XY() - hand->Position().XY() : Vec2{};
       const Vec2 v = toLast.Normalized();
       body->SetPosition(body->Position() + v * kPullBackStep);
+      blocked = true;
       log::Info("### returnMoveVec = " + VectorText(v));
     } else if (IsOnCollision && !PointsAwayFromObstacles(d)) {
       const SceneObject* obstacle = collisionObj.Get();
       if (obstacle)
         body->SetPosition(body->Position() -
                           (obstacle->Position().XY() - hand->Position().XY()) * kPushAwayFactor);
+      blocked = true;
     } else {
       // A rotation that is running or cooling down drops the new one; skip starting it.
       if (_rotateWaitCount <= 0)
@@ -130,6 +148,10 @@ void LineRenderingManager::Move(float x, float y) {
         vibration->VibrationIfNotInAction(d.Length());
     }
   }
+
+  // One knock as the hand meets a wall, not one a frame while it stays there.
+  if (blocked && !blocked_) PlayCue(GetScene(), Cue::Blocked);
+  blocked_ = blocked;
 
   const size_t n = _pointTransforms.size();
   if (n >= 2 && _hookableParentList[n - 1] && hand && !IsCrossTheLine(hand->Position())) {
@@ -239,6 +261,7 @@ void LineRenderingManager::AddPoint(ObjectRef point, int hookableIndex,
   if (n >= 2 && hookableIndex == _hookableIndexList[n - 2]) return;
   AppendEntry(point, hookableIndex, parentObject, relationalObjects, hookableObjName);
   _waitNumForRemovePoint = 0;
+  PlayCue(GetScene(), Cue::PinCatch, static_cast<int>(_pointTransforms.size()) - 1);
   if (MoveVibrationManager* vibration = _moveVibrationManager.Get()) vibration->ThroughPin();
 }
 
@@ -246,6 +269,7 @@ void LineRenderingManager::RemovePoint() {
   if (_pointTransforms.empty()) return;
   PopEntry();
   _waitNumForRemovePoint = 0;
+  PlayCue(GetScene(), Cue::PinRelease);
 }
 
 bool LineRenderingManager::IsCantDrawLine() const {
@@ -280,7 +304,7 @@ void LineRenderingManager::AttachGoalToHand() {
 }
 
 void LineRenderingManager::ChangeToAfterGoalImage() {
-  const StageSettingManager* settings = _stageSettingManager.Get();
+  const StageSettings* settings = _stageSettingManager.Get();
   SceneObject* goal = _goalObj.Get();
   if (!settings || !goal || !settings->AfterGoalImage()) return;
   if (auto* renderer = goal->GetComponent<SpriteRenderer>())

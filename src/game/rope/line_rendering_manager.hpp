@@ -14,7 +14,7 @@ namespace rw::game {
 class HandMark2;
 class LineController;
 class MoveVibrationManager;
-class StageSettingManager;
+class StageSettings;
 
 // The rope path: the points the rope is wrapped around, from the start point to the last
 // object it caught, followed by the hand. Turns finger movement into hand movement (side
@@ -27,8 +27,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   void Awake() override;
   void Start() override;
 
-  void Initialize(StageSettingManager* stageSettingManager,
-                  MoveVibrationManager* moveVibrationManager);
+  void Initialize(StageSettings* stageSettingManager, MoveVibrationManager* moveVibrationManager);
   void StartMove(float x, float y);
   void Move(float x, float y);
   void HandOffButton() { isHandOn_ = false; }
@@ -75,7 +74,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
                    const std::vector<ObjectRef>& relational, const std::string& name);
   void PopEntry();
 
-  Ref<StageSettingManager> _stageSettingManager;
+  Ref<StageSettings> _stageSettingManager;
   Ref<MoveVibrationManager> _moveVibrationManager;
   Ref<RigidBody2D> _handRigidbody2D;
   std::vector<ObjectRef> _pointTransforms;
@@ -87,6 +86,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   Vec2 _latestMovePos;
   int _rotateWaitCount = 0;
   bool isHandOn_ = false;
+  bool blocked_ = false;
   ObjectRef _handObj;
   std::vector<std::pair<ObjectRef, Vec2>> obstacleNormals_;
   // Reused for the array handed to the line each step, so dragging allocates nothing.

@@ -1,14 +1,23 @@
 #include "game/tools/stage_check.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <ostream>
 #include <sstream>
 
+#include "game/guidance/blink_object_controller.hpp"
+#include "game/guidance/position_move_gimmick.hpp"
+#include "game/guidance/rotate_around_gimmick.hpp"
+#include "game/guidance/rotate_around_test.hpp"
+#include "game/guidance/rotation_move.hpp"
 #include "game/tools/stage_probe.hpp"
 #include "game/tools/stage_session.hpp"
 #include "platform/json/json_document.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace rw::game {
 
@@ -44,7 +53,32 @@ std::string Seconds(double s) {
   return text;
 }
 
+// Start delays a timed stage's solution is played after, spread evenly over one cycle.
+constexpr int kStartDelays = 12;
+
+void CollectCycles(const SceneObject& object, std::vector<double>& cycles) {
+  constexpr double frame = StageSession::kFrame;
+  if (const auto* m = object.GetComponent<PositionMoveGimmick>();
+      m && m->isMoveFromStart && !m->_isOneMove)
+    cycles.push_back(2.0 * (m->_moveDuration > 0 ? m->_moveDuration : 1) + (m->isTurn ? frame : 0));
+  if (const auto* r = object.GetComponent<RotationMove>(); r && r->_isMoveFromStart)
+    cycles.push_back(2.0 * (r->_duration > 0 ? r->_duration : 1) + frame);
+  if (const auto* b = object.GetComponent<BlinkObjectController>())
+    cycles.push_back(2.0 * (std::max(1, b->_durationMilSec) / 1000.0 + frame));
+  if (object.GetComponent<RotateAroundGimmick>() || object.GetComponent<RotateAroundTest>())
+    cycles.push_back(std::numbers::pi);
+  for (const ObjectRef& child : object.Children())
+    if (const SceneObject* c = child.Get()) CollectCycles(*c, cycles);
+}
+
 }  // namespace
+
+std::optional<double> GimmickCycleSeconds(const SceneObject& stageRoot) {
+  std::vector<double> cycles;
+  CollectCycles(stageRoot, cycles);
+  if (cycles.empty()) return std::nullopt;
+  return *std::max_element(cycles.begin(), cycles.end());
+}
 
 fs::path SolutionFileOf(const fs::path& stage) {
   fs::path solution = stage;
@@ -108,13 +142,44 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
   if (!played.Error().empty()) return fail("does not load: " + played.Error());
   if (!played.RunUntilPlaying(kStartSeconds))
     return fail("play never began within " + Seconds(kStartSeconds));
-  const StageSession::PlayResult result = played.Play(std::move(*solution), kAfterScriptSeconds);
+  const std::optional<double> cycle =
+      played.StageRoot() ? GimmickCycleSeconds(*played.StageRoot()) : std::nullopt;
+  const StageSession::PlayResult result = played.Play(*solution, kAfterScriptSeconds);
   const std::string solved = std::string(GameStatusName(result.status)) + " in " +
                              std::to_string(result.frames) + " frames (" + Seconds(result.seconds) +
                              ")";
   if (!result.scriptError.empty()) return fail("solution stopped: " + result.scriptError);
   if (result.status != GameStatus::ResultSuccess)
     return fail("the solution does not clear it: " + solved);
+
+  // A player starts when they like: on a timed stage the solution must clear it whenever in
+  // the gimmicks' cycle it begins.
+  std::string late;
+  if (cycle) {
+    const double period = cycle.value_or(0);
+    std::vector<double> failing;
+    std::string firstFailure;
+    for (int k = 1; k < kStartDelays; ++k) {
+      const double delay = std::round(period * k / kStartDelays * 100) / 100;
+      if (!played.Restart(kStartSeconds)) return fail("play never began again for a late start");
+      InputScript delayed = *solution;
+      ScriptCommand wait;
+      wait.kind = ScriptCommand::Kind::Wait;
+      wait.seconds = delay;
+      delayed.commands.insert(delayed.commands.begin(), wait);
+      const StageSession::PlayResult lateRun = played.Play(std::move(delayed), kAfterScriptSeconds);
+      if (lateRun.status == GameStatus::ResultSuccess) continue;
+      failing.push_back(delay);
+      if (firstFailure.empty())
+        firstFailure =
+            lateRun.scriptError.empty() ? GameStatusName(lateRun.status) : lateRun.scriptError;
+    }
+    if (!failing.empty())
+      return fail("the solution does not clear it when started " + ListOfSeconds(failing) +
+                  " late (" + firstFailure + "; the gimmicks' cycle is " + Seconds(period) + ")");
+    late = "; clears it at " + std::to_string(kStartDelays) + " starts over its " +
+           Seconds(period) + " cycle";
+  }
 
   std::string straight = "straight drag not tried (tutorial)";
   if (number >= 3) {
@@ -145,7 +210,7 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
                   ")");
   }
   check.passed = true;
-  check.line = name + "ok " + solved + "; " + straight;
+  check.line = name + "ok " + solved + late + "; " + straight;
   return check;
 }
 

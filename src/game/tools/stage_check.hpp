@@ -8,7 +8,8 @@
 
 namespace rw {
 class ComponentRegistry;
-}
+class SceneObject;
+}  // namespace rw
 
 namespace rw::game {
 
@@ -45,6 +46,10 @@ int CheckStages(const ComponentRegistry& registry, const std::filesystem::path& 
 StageCheck CheckStage(const ComponentRegistry& registry, const std::filesystem::path& mainScene,
                       const std::filesystem::path& assets, const std::filesystem::path& stage,
                       int number, const CheckRules& rules = {});
+
+// The longest cycle of the gimmicks that move by themselves from the stage start (movers,
+// swings, blinkers, orbits), in seconds; nullopt for a stage without one.
+std::optional<double> GimmickCycleSeconds(const SceneObject& stageRoot);
 
 // The solution file of a stage file: the same name with ".solution".
 std::filesystem::path SolutionFileOf(const std::filesystem::path& stage);

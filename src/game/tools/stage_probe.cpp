@@ -99,20 +99,6 @@ std::optional<std::pair<Vec2, Vec2>> WallBox(const SceneObject& root, std::strin
   return std::pair{lo, hi};
 }
 
-std::string Percent(int cleared, int tried) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f %% (%d/%d)", tried ? 100.0 * cleared / tried : 0.0,
-                cleared, tried);
-  return text;
-}
-
-std::string FamilyList(const std::vector<ProbeFamily>& families) {
-  std::string text;
-  for (ProbeFamily f : families)
-    text += (text.empty() ? "" : ",") + std::string(ProbeFamilyName(f));
-  return text;
-}
-
 }  // namespace
 
 std::string ListOfSeconds(const std::vector<double>& seconds) {
@@ -304,6 +290,20 @@ int ProbeStages(const fs::path&, std::ostream& out, const ProbeOptions&) {
 #else
 
 namespace {
+
+std::string Percent(int cleared, int tried) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %% (%d/%d)", tried ? 100.0 * cleared / tried : 0.0,
+                cleared, tried);
+  return text;
+}
+
+std::string FamilyList(const std::vector<ProbeFamily>& families) {
+  std::string text;
+  for (ProbeFamily f : families)
+    text += (text.empty() ? "" : ",") + std::string(ProbeFamilyName(f));
+  return text;
+}
 
 struct Worker {
   pid_t pid = -1;

@@ -3,6 +3,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
+#include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
@@ -16,6 +17,7 @@
 #include "game/ui/success_ui_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "game/ui/title_ui_view.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/file/file_io.hpp"
 #include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
@@ -28,6 +30,7 @@
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/sprite_button.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace rw::game {
 namespace {
@@ -45,17 +48,17 @@ nlohmann::json Rect(Vec2 min, Vec2 size) {
   return nlohmann::json::array({min.x, min.y, size.x, size.y});
 }
 
-// Rectangle of a world sprite button on the screen, in reference pixels.
-nlohmann::json SpriteRect(const SpriteRenderer& sprite, const Camera& camera, float scale) {
+// Rectangle of a world sprite button on the screen, in screen pixels.
+UiRect SpriteRect(const SpriteRenderer& sprite, const Camera& camera) {
   const Affine2 toWorld = sprite.SpriteToWorld();
   Vec2 lo{1e30f, 1e30f};
   Vec2 hi{-1e30f, -1e30f};
   for (Vec2 corner : {Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}}) {
-    const Vec2 p = camera.WorldToScreenPoint(Vec3(toWorld.Apply(corner), 0)).XY() / scale;
+    const Vec2 p = camera.WorldToScreenPoint(Vec3(toWorld.Apply(corner), 0)).XY();
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
-  return Rect(lo, hi - lo);
+  return {lo, hi - lo};
 }
 
 // Where the view sits in the window, in window points; the whole window when there is none.
@@ -73,24 +76,36 @@ nlohmann::json Buttons(const Scene& scene) {
   if (!screen) screen = &fallback;
   const float scale = screen->UiScale();
   const Camera* camera = Camera::Main(scene);
+  const UiSystem* ui = scene.System<UiSystem>();
+  const InputSystem* input = scene.System<InputSystem>();
+  const bool shielded = input && input->IsShielding();
+  // Clickable, and the one a tap on its centre would reach: another screen over it (the
+  // title, the list, an ad), or the shield after an ad, takes the tap.
+  auto enabled = [&](const Component& c, bool clickable, const UiRect& r) {
+    return clickable && !shielded && (!ui || ui->PressTargetAt(r.min + r.size * 0.5f) == &c);
+  };
   nlohmann::json buttons = nlohmann::json::array();
   scene.ForEachComponent([&](const Component& c) {
     const SceneObject& object = c.Object();
     if (!object.ActiveInHierarchy()) return;
+    UiRect r;
+    bool clickable = false;
     if (const auto* button = dynamic_cast<const Button*>(&c)) {
       const auto* rect = object.GetComponent<RectTransform>();
       if (!rect) return;
-      const UiRect r = rect->ScreenRect(*screen);
-      buttons.push_back({{"name", object.Name()},
-                         {"enabled", button->Clickable()},
-                         {"rect", Rect(r.min / scale, r.size / scale)}});
+      r = rect->ScreenRect(*screen);
+      clickable = button->Clickable();
     } else if (const auto* spriteButton = dynamic_cast<const SpriteButton*>(&c)) {
       const auto* sprite = object.GetComponent<SpriteRenderer>();
       if (!sprite || !camera) return;
-      buttons.push_back({{"name", object.Name()},
-                         {"enabled", spriteButton->Clickable()},
-                         {"rect", SpriteRect(*sprite, *camera, scale)}});
+      r = SpriteRect(*sprite, *camera);
+      clickable = spriteButton->Clickable();
+    } else {
+      return;
     }
+    buttons.push_back({{"name", object.Name()},
+                       {"enabled", enabled(c, clickable, r)},
+                       {"rect", Rect(r.min / scale, r.size / scale)}});
   });
   return buttons;
 }
@@ -110,6 +125,11 @@ nlohmann::json StateSnapshot(const Scene& scene) {
               {"rwdCnt", score->RewardCount},   {"Vibration", score->Vibration},
               {"Sound", score->Sound}};
   state["record"] = record;
+  // What the player hears and feels: the device vibrations made so far, the sound switch as
+  // the audio follows it, and the music the screen asks for.
+  state["vibrations"] = VibrationMng::VibrationCount();
+  if (const AudioSystem* audio = scene.System<AudioSystem>())
+    state["sound"] = {{"on", audio->IsEnabled()}, {"music", audio->WantedMusic()}};
 
   const StageManager* stage = game ? game->CurrentStage().Get() : nullptr;
   if (!stage)

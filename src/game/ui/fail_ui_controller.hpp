@@ -9,8 +9,8 @@
 namespace rw::game {
 
 class SpriteUIButton;
-class StageManager;
-class StageSettingManager;
+class StageControl;
+class StageSettings;
 
 // The fail panel of a stage: replay, stage list and skip, with the stage's caption.
 class FailUIController : public ComponentOf<FailUIController>, public IUIButtonPush {
@@ -18,7 +18,7 @@ class FailUIController : public ComponentOf<FailUIController>, public IUIButtonP
   static constexpr std::string_view kTypeName = "FailUIController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(StageManager* stageManager, StageSettingManager* stageSettingManager);
+  void Initialize(StageControl* stageManager, StageSettings* stageSettingManager);
   void SetActiveFrame(bool enable);
   void Push2dButton(ButtonKind kind) override;
 
@@ -31,7 +31,7 @@ class FailUIController : public ComponentOf<FailUIController>, public IUIButtonP
  private:
   Task<> SkipInFail();
 
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
   result_panel::ActionGuard guard_;
 };
 

@@ -1,6 +1,6 @@
 #include "game/ui/result_panel.hpp"
 
-#include "game/flow/stage_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "game/ui/sprite_ui_button.hpp"
 #include "platform/log/log.hpp"
 
@@ -17,7 +17,7 @@ void SetActiveFrame(const ObjectRef& frame, bool enable) {
   if (SceneObject* root = frame.Get()) root->SetActive(enable);
 }
 
-bool PushCommon(StageManager& stageManager, ButtonKind kind) {
+bool PushCommon(StageControl& stageManager, ButtonKind kind) {
   switch (kind) {
     case ButtonKind::Replay:
       stageManager.ReplayStage();

@@ -12,7 +12,7 @@
 namespace rw::game {
 
 class SpriteUIButton;
-class StageManager;
+class StageControl;
 
 // What the success and the fail panel share: they differ only in their third button.
 namespace result_panel {
@@ -23,7 +23,7 @@ void Initialize(IUIButtonPush& panel, std::initializer_list<SpriteUIButton*> but
                 TextMesh* caption, const std::optional<std::string>& text);
 void SetActiveFrame(const ObjectRef& frame, bool enable);
 // Replay and List, which both panels forward alike; false for any other kind.
-bool PushCommon(StageManager& stageManager, ButtonKind kind);
+bool PushCommon(StageControl& stageManager, ButtonKind kind);
 
 // Once one of a panel's buttons has begun its action, the panel's other buttons do nothing
 // until that action ends: a replay or the list tapped while a skip waits would destroy the

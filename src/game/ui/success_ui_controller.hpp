@@ -8,8 +8,8 @@
 namespace rw::game {
 
 class SpriteUIButton;
-class StageManager;
-class StageSettingManager;
+class StageControl;
+class StageSettings;
 
 // The success panel of a stage: replay, stage list and next, with the stage's caption.
 class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIButtonPush {
@@ -17,7 +17,7 @@ class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIB
   static constexpr std::string_view kTypeName = "SuccessUIController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(StageManager* stageManager, StageSettingManager* stageSettingManager);
+  void Initialize(StageControl* stageManager, StageSettings* stageSettingManager);
   void SetActiveFrame(bool enable);
   void Push2dButton(ButtonKind kind) override;
 
@@ -28,7 +28,7 @@ class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIB
   Ref<TextMesh> _successText;
 
  private:
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
   result_panel::ActionGuard guard_;
 };
 

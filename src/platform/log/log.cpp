@@ -237,9 +237,54 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
+// Control characters (C0, DEL and the C1 range in UTF-8), which texts from outside may carry:
+// a newline would make one error several lines, or forge a line of its own; ESC drives the
+// terminal.
+bool IsControl(std::string_view line, size_t i) {
+  const auto c = static_cast<unsigned char>(line[i]);
+  if (c < 0x20 || c == 0x7f) return true;
+  return c == 0xc2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+         static_cast<unsigned char>(line[i + 1]) <= 0x9f;
+}
+
+// `line` with every control character written as \n, \r, \t or \xHH (\u00HH for C1); the
+// line itself when it holds none, which is nearly always, so nothing is copied then.
+std::string_view Escaped(std::string_view line, std::string& storage) {
+  size_t i = 0;
+  while (i < line.size() && !IsControl(line, i)) ++i;
+  if (i == line.size()) return line;
+  storage.assign(line.substr(0, i));
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (!IsControl(line, i)) {
+      storage += line[i];
+    } else if (c == '\n') {
+      storage += "\\n";
+    } else if (c == '\r') {
+      storage += "\\r";
+    } else if (c == '\t') {
+      storage += "\\t";
+    } else if (c == 0xc2) {
+      const auto next = static_cast<unsigned char>(line[++i]);
+      storage += "\\u00";
+      storage += kHex[next >> 4];
+      storage += kHex[next & 15];
+    } else {
+      storage += "\\x";
+      storage += kHex[c >> 4];
+      storage += kHex[c & 15];
+    }
+  }
+  return storage;
+}
+
 }  // namespace
 
-void Write(Level level, std::string_view line) {
+void Write(Level level, std::string_view text) {
+  // Every line is one line on every sink, whatever texts from outside it quotes.
+  std::string storage;
+  const std::string_view line = Escaped(text, storage);
   Registry& reg = TheRegistry();
   // Copied out under the lock. The usual few sinks fit on the stack, so that writing a line
   // allocates nothing.

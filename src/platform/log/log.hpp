@@ -19,6 +19,9 @@ namespace rw::log {
 // ended) and errors are few and always reach the terminal.
 enum class Level { Info, Lifecycle, Error };
 
+// A line that holds control characters (a newline, ESC, ...) is written with each escaped
+// (\n, \x1b, \u009b), so texts from outside can neither split a line, forge one nor drive
+// the terminal.
 void Info(std::string_view line);
 void Lifecycle(std::string_view line);
 void Error(std::string_view line);

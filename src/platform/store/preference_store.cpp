@@ -1,5 +1,10 @@
 #include "platform/store/preference_store.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -14,10 +19,14 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
 }
 
 PreferenceStore::~PreferenceStore() {
-  if (waitingForLock_) RetryOpen(kOpenWaitMs);  // a last try, worth a short wait at quit
-  if (Save()) return;
-  log::Error("store: " + std::to_string(pending_.size() + (pendingClear_ ? 1 : 0)) +
-             " changes could not be written to " + file_.string() + " before quitting");
+  if (!secondGame_) {
+    if (waitingForLock_) RetryOpen(kOpenWaitMs);  // a last try, worth a short wait at quit
+    if (!Save())
+      log::Error("store: " + std::to_string(pending_.size() + (pendingClear_ ? 1 : 0)) +
+                 " changes could not be written to " + file_.string() + " before quitting");
+  }
+  database_.reset();
+  if (directoryLock_ >= 0) ::close(directoryLock_);
 }
 
 namespace {
@@ -28,11 +37,28 @@ double SteadySeconds() {
 
 }  // namespace
 
+bool PreferenceStore::LockDirectory() {
+  const std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : ".";
+  directoryLock_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A file system without locks (or a folder that cannot be opened) leaves the one game there
+  // is to play as it always did.
+  if (directoryLock_ < 0 || ::flock(directoryLock_, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK;
+}
+
 void PreferenceStore::Open() {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::string reason;
   PrefsDatabase::Failure failure;
+  if (!LockDirectory()) {
+    secondGame_ = true;
+    database_ = PrefsDatabase::Open(file_, entries_, reason, failure, kOpenWaitMs);
+    database_.reset();
+    log::Error("store: another game is running on " + file_.parent_path().string() +
+               "; this one plays on values in memory and saves nothing");
+    return;
+  }
   database_ = PrefsDatabase::Open(file_, entries_, reason, failure, kOpenWaitMs);
   if (database_) {
     if (!database_->CheckWritable(reason)) {
@@ -45,17 +71,14 @@ void PreferenceStore::Open() {
   }
 
   const std::string what = "store: cannot open " + file_.string() + " (" + reason + ")";
-  if (failure == PrefsDatabase::Failure::Busy) {
-    // Another program holds it; what it holds is the player's progress, not a broken file.
+  if (failure != PrefsDatabase::Failure::Broken) {
+    // Another program's lock, another user's file, a full disk: what the file holds is the
+    // player's progress, not a broken store.
     log::Error(what +
-               "; another program holds it, so this run plays on values in memory "
-               "and opens it again every few seconds");
+               (failure == PrefsDatabase::Failure::Busy ? "; another program holds it" : "") +
+               "; this run plays on values in memory and opens it again every few seconds");
     waitingForLock_ = true;
     lastTry_ = SteadySeconds();
-    return;
-  }
-  if (!std::filesystem::exists(file_, ec)) {
-    log::Error(what + "; progress is kept in memory for this run only");
     return;
   }
   std::string moveError;
@@ -87,24 +110,28 @@ void PreferenceStore::RetryOpen(int busyMs) {
   PrefsDatabase::Failure failure;
   database_ = PrefsDatabase::Open(file_, stored, reason, failure, busyMs);
   if (!database_) {
-    if (failure == PrefsDatabase::Failure::Busy) return;
+    if (failure != PrefsDatabase::Failure::Broken) return;  // still held or out of reach
     waitingForLock_ = false;
-    log::Error("store: " + file_.string() + " opened after its lock but cannot be read (" + reason +
+    log::Error("store: " + file_.string() + " opened at last but cannot be read (" + reason +
                "); progress is kept in memory for this run only");
     return;
   }
   waitingForLock_ = false;
-  // The stored entries, with this run's changes over them.
-  if (pendingClear_) stored.clear();
+  // This run started without what the file holds, so the file's entries win: this run's
+  // changes go in only for keys the file lacks, and the record is read again from the store
+  // (EntriesVersion), so it goes on from the stored progress instead of lowering it.
+  decltype(pending_) kept;
   for (const auto& [key, value] : pending_) {
-    if (value)
-      stored[key] = *value;
-    else
-      stored.erase(key);
+    if (!value || stored.contains(key)) continue;
+    stored[key] = *value;
+    kept[key] = value;
   }
+  pending_ = std::move(kept);
+  pendingClear_ = false;
   entries_ = std::move(stored);
-  log::Lifecycle("store: " + file_.string() + " opened after another program let it go; " +
-                 std::to_string(pending_.size()) + " changes of this run go over it");
+  ++entriesVersion_;
+  log::Lifecycle("store: " + file_.string() + " opened at last; its entries are read, with " +
+                 std::to_string(pending_.size()) + " entries of this run that it did not hold");
   if (!database_->CheckWritable(reason)) {
     log::Error("store: " + file_.string() + " can be read but not written (" + reason +
                "); changes are kept in memory and tried again every few seconds");
@@ -153,7 +180,7 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
   changedThisFrame_ = false;
   if (!HasPendingChanges()) return true;
-  if (!database_) return false;
+  if (!database_ || secondGame_) return false;
   lastTry_ = SteadySeconds();
   std::vector<PrefsDatabase::Change> changes;
   changes.reserve(pending_.size());
@@ -175,6 +202,7 @@ bool PreferenceStore::Save() {
 }
 
 void PreferenceStore::EndFrame() {
+  if (secondGame_) return;
   if (waitingForLock_) {
     if (RetryDue()) RetryOpen(0);  // no wait inside a frame: the next try comes soon anyway
     return;

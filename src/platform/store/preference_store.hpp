@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,12 +17,18 @@ class PrefsDatabase;
 // The persistent key-value store of text keys and text values, one per data directory.
 // Reads come from memory; changes are written in one transaction at the end of every frame
 // that made them, on Save and at quit, so a kill loses at most the frame's changes and never
-// leaves half of them. A file that cannot be read as this store is moved aside (never
-// deleted) and a fresh store is started. A file locked by another program is not broken:
-// after a bounded wait the run plays on values in memory and tries to open it again every
-// kRetrySeconds; once open, the file's entries are read and this run's changes written over
-// them. A write that fails (locked, or a store that reads but cannot be written, which is
-// found at open) keeps the changes and is tried again every kRetrySeconds.
+// leaves half of them. Only a file that opens and fails its checks (not a database, damaged)
+// is moved aside (never deleted) and a fresh store started. One that cannot be opened right
+// now (locked by another program, another user's, a full disk, a FIFO or folder in its
+// place) is kept: after a bounded wait the run plays on values in memory and tries to open it
+// again every kRetrySeconds; once open, the file's entries win (this run never saw them), this
+// run's changes are written only for keys it lacks, and EntriesVersion grows so the record is
+// read again. A write that fails (locked, or a store that reads but cannot be written, which
+// is found at open) keeps the changes and is tried again every kRetrySeconds.
+//
+// The store holds a lock on its data directory for its lifetime. A second game on the same
+// directory says so in one line, reads the entries and plays on values in memory, writing
+// nothing: each save of one game would otherwise write its record over the other's.
 //
 // Add it to the frame loop and register it with the scene (scene.Register(store)).
 class PreferenceStore : public FrameSystem {
@@ -50,6 +57,10 @@ class PreferenceStore : public FrameSystem {
   // False while no file is open and the store lives in memory (for this run, or until a
   // locked file opens).
   bool IsOnDisk() const { return database_ != nullptr; }
+  // Another game holds the data directory: this store reads but never writes.
+  bool IsSecondGame() const { return secondGame_; }
+  // Grows when the entries are replaced by what the file holds, after a start without it.
+  uint64_t EntriesVersion() const { return entriesVersion_; }
   // Tests shorten the wait between tries.
   void SetRetrySeconds(double seconds) { retrySeconds_ = seconds; }
   const std::filesystem::path& File() const { return file_; }
@@ -58,6 +69,7 @@ class PreferenceStore : public FrameSystem {
 
  private:
   void Open();
+  bool LockDirectory();
   void RetryOpen(int busyMs);
   bool RetryDue() const;
 
@@ -71,6 +83,9 @@ class PreferenceStore : public FrameSystem {
   bool waitingForLock_ = false;  // the file was locked at open and is tried again
   double retrySeconds_ = kRetrySeconds;
   double lastTry_ = 0;  // steady clock seconds of the last open or write that failed
+  uint64_t entriesVersion_ = 0;
+  int directoryLock_ = -1;  // the data directory, held with flock(2)
+  bool secondGame_ = false;
 };
 
 }  // namespace rw

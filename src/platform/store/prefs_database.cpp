@@ -66,7 +66,14 @@ bool Step(sqlite3* db, sqlite3_stmt* s, std::string& error) {
   return false;
 }
 
-bool CheckWhole(sqlite3* db, std::string& error) {
+// Only these say the file itself is damaged; anything else (I/O, permissions, a full disk)
+// may pass.
+bool IsDamage(int code) {
+  code &= 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+bool CheckWhole(sqlite3* db, std::string& error, bool& damaged) {
   Statement check = Prepare(db, "PRAGMA quick_check", error);
   if (!check) return false;
   const int rc = sqlite3_step(check.get());
@@ -76,6 +83,7 @@ bool CheckWhole(sqlite3* db, std::string& error) {
   }
   const std::string verdict = ColumnText(check.get(), 0);
   if (verdict == "ok") return true;
+  damaged = true;
   // The verdict lists every fault over many lines; the first one is enough for the log.
   std::string first;
   size_t start = 0;
@@ -126,22 +134,34 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& 
                                                    Failure& failure, int busyMs) {
   entries.clear();
   failure = Failure::None;
+  std::error_code ec;
+  const auto type = std::filesystem::status(file, ec).type();
+  if (type != std::filesystem::file_type::not_found &&
+      type != std::filesystem::file_type::regular) {
+    error = "it is not a regular file";
+    failure = Failure::Unavailable;
+    return nullptr;
+  }
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<PrefsDatabase> db(raw ? new PrefsDatabase(raw) : nullptr);
   if (rc != SQLITE_OK) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    failure = IsBusy(rc) ? Failure::Busy : Failure::Broken;
+    failure = IsBusy(rc) ? Failure::Busy : IsDamage(rc) ? Failure::Broken : Failure::Unavailable;
     return nullptr;
   }
+  bool damaged = false;
   sqlite3_busy_timeout(raw, busyMs);
   // FULL syncs the journal before each commit, so a power cut also keeps one whole record.
-  if (!Exec(raw, "PRAGMA synchronous=FULL", error) || !CheckWhole(raw, error) ||
+  if (!Exec(raw, "PRAGMA synchronous=FULL", error) || !CheckWhole(raw, error, damaged) ||
       !Exec(raw, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
             error) ||
       !ReadAll(raw, entries, error)) {
-    failure = IsBusy(sqlite3_extended_errcode(raw)) ? Failure::Busy : Failure::Broken;
+    const int code = sqlite3_extended_errcode(raw);
+    failure = damaged || IsDamage(code) ? Failure::Broken
+              : IsBusy(code)            ? Failure::Busy
+                                        : Failure::Unavailable;
     entries.clear();
     return nullptr;
   }

@@ -22,13 +22,16 @@ class PrefsDatabase {
     std::optional<std::string> value;
   };
 
-  // Why an open failed: another connection holds a lock (the file is fine, try later), or
-  // the file cannot be read as this store at all.
-  enum class Failure { None, Busy, Broken };
+  // Why an open failed: another connection holds a lock (the file is fine, try later); the
+  // file cannot be opened or read right now (another user's file, a full disk, a FIFO or a
+  // folder in its place: nothing says it is damaged, try later); or it opened and failed its
+  // checks (not a database, damaged), the only case in which it is broken.
+  enum class Failure { None, Busy, Unavailable, Broken };
 
   // Opens `file` (created when missing), waiting up to `busyMs` for another connection's
   // lock, checks that it reads whole and fills `entries`. On failure returns null, sets
-  // `error` to SQLite's reason and `failure`; the file is left as it was.
+  // `error` to SQLite's reason and `failure`; the file is left as it was. Something other
+  // than a regular file in its place is not opened at all (a FIFO would block the open).
   static std::unique_ptr<PrefsDatabase> Open(const std::filesystem::path& file, Entries& entries,
                                              std::string& error, Failure& failure, int busyMs);
   ~PrefsDatabase();

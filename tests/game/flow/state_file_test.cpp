@@ -1,42 +1,18 @@
 // --state-file on a disk that fills up: the reader keeps the last whole file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 
 #include "game/tools/state_snapshot.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/full_disk.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw::game {
 namespace {
 
 using ::testing::HasSubstr;
-
-// A file-size limit stands in for a full disk: a write past it fails (EFBIG) where one past
-// the disk's end would (ENOSPC).
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(StateFile, AFullDiskKeepsTheLastWholeFileAndSaysSoOnce) {
   test::TempDir dir;
@@ -47,7 +23,7 @@ TEST(StateFile, AFullDiskKeepsTheLastWholeFileAndSaysSoOnce) {
   ASSERT_GT(whole.size(), 16u);
   log::Capture capture;
   {
-    FullDisk full(16);
+    test::FullDisk full(16);
     writer.WriteNow();
     writer.WriteNow();
   }

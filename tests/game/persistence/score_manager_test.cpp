@@ -78,6 +78,37 @@ TEST_F(ScoreManagerTest, FirstRunStartsAtLevelOneAndStoresAtTheFirstStageStart) 
   for (const char* key : kStoredKeys) EXPECT_TRUE(Stored(key)) << key;
 }
 
+// The store was out of reach at start (here a folder in its place), so the run began as a
+// first run; once the store opens, the record follows the stored level instead of lowering it.
+TEST_F(ScoreManagerTest, AStoreThatOpensLateBringsTheStoredLevelBack) {
+  score.StageLv = 5;
+  score.Save();
+  loop.Step(1.0f / 60);
+  loop.RemoveSystem(*store);
+  store.reset();
+  const auto file = dir / PreferenceStore::kFileName;
+  std::filesystem::rename(file, dir / "kept.sqlite");
+  std::filesystem::create_directory(file);
+  log::Capture capture;
+  Open();
+  store->SetRetrySeconds(0);
+  StartUp();
+  EXPECT_EQ(score.StageLv, 1);
+  score.PlayedStageLv = 1;
+  score.Save();
+  loop.Step(1.0f / 60);
+
+  std::filesystem::remove(file);
+  std::filesystem::rename(dir / "kept.sqlite", file);
+  loop.Step(1.0f / 60);
+  loop.Step(1.0f / 60);
+  EXPECT_EQ(score.StageLv, 5);
+  score.Save();
+  loop.Step(1.0f / 60);
+  EXPECT_EQ(Stored("stageNo"), 5);
+  EXPECT_TRUE(capture.Contains("the record is read again from the store that opened: level 5"));
+}
+
 TEST_F(ScoreManagerTest, SaveLeavesWritingToTheStoresFrameSchedule) {
   StartUp();
   score.Save();

@@ -1,6 +1,6 @@
 // The stage checker over a small stage list of its own: real stages of the game copied into a
-// scratch assets folder, with solutions that clear, that no longer clear, a stage a straight
-// drag clears, and a stage file the loader refuses.
+// scratch assets folder, with solutions that clear, that no longer clear, that clear only when
+// started on time, a stage a straight drag clears, and a stage file the loader refuses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +24,16 @@ using test::kAssets;
 using test::ReadText;
 
 namespace fs = std::filesystem;
+
+// The game's stage file (without ".json") whose solution names the stage `title`.
+std::string StageTitled(const std::string& title) {
+  for (const auto& entry : fs::directory_iterator(kAssets / "stages"))
+    if (entry.path().extension() == ".solution" &&
+        ReadText(entry.path()).find(", " + title + ":") != std::string::npos)
+      return entry.path().stem().string();
+  ADD_FAILURE() << "no stage of the game is titled " << title;
+  return "stage03";
+}
 
 class StageCheckTest : public ::testing::Test {
  protected:
@@ -50,6 +60,13 @@ TEST_F(StageCheckTest, ReportsEachWayAStageCanFail) {
   AddStage("cleared", "stage03");
   AddStage("idle", "stage03", "down -0.6 -3.2\nwait 1\nup\n");
   AddStage("open", "stage01");  // no puzzle: a straight drag clears it
+  // The blinking barrier's stage, wherever the list has it: its solution waits for the
+  // barrier to go out; a fixed wait gets through only when started on time.
+  const std::string light = StageTitled("Traffic light");
+  AddStage("timed", light);
+  AddStage("fixed", light,
+           "down 1.2 -3.3\ndrag 0.9 -0.6 1.09\nwait 1\ndrag 0.9 1.1 0.6\ndrag 1.45 2.6 0.6\n"
+           "drag -1.5 2.6 1.18\nwait 0.3\nup\nwait 0.5\n");
   AddStage("broken", "stage03");
   {
     std::string s = ReadText(dir / "stages" / "broken.json");
@@ -70,6 +87,8 @@ TEST_F(StageCheckTest, ReportsEachWayAStageCanFail) {
        "6 s"},
       {"open", 3, true, true, "a straight drag clears it at 0.5, 0.75, 1, "},
       {"open", 1, false, true, "straight drag not tried"},
+      {"timed", 3, false, true, "clears it at 12 starts over its 5.03 s cycle"},
+      {"fixed", 3, false, false, "the solution does not clear it when started 2.1, 2.52, "},
       {"broken", 3, false, false, "does not load: "},
   };
   for (const auto& c : cases) {

@@ -289,3 +289,34 @@ TEST(ScreensInGame, ATouchThatBeganOnAnAdReachesNothingOnceTheAdHasGone) {
 
 }  // namespace
 }  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+TEST(ScreensInGame, TheSnapshotCallsAButtonEnabledOnlyWhenATapWouldClickIt) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  ASSERT_TRUE(f.StartFromTitle());
+  auto enabled = [&](const char* name) { return ButtonNamed(f, name)["enabled"] == true; };
+  EXPECT_TRUE(enabled("ListButton"));
+  EXPECT_TRUE(enabled("SkipButton"));
+
+  ASSERT_TRUE(f.Tap("ListButton"));
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::StageSelect));
+  // The HUD stays up under the list, which takes every tap there.
+  ASSERT_TRUE(ButtonNamed(f, "SkipButton").is_object());
+  EXPECT_FALSE(enabled("SkipButton"));
+  EXPECT_FALSE(enabled("ListButton"));
+  EXPECT_TRUE(enabled("BackButton"));
+  EXPECT_TRUE(enabled("Stage01"));
+
+  ASSERT_TRUE(f.Tap("BackButton"));
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::Title));
+  ASSERT_TRUE(f.RunUntil([&] { return f.State()["fadeAlpha"] == 0.0f; }));
+  ASSERT_TRUE(ButtonNamed(f, "SkipButton").is_object());
+  EXPECT_FALSE(enabled("SkipButton"));
+  EXPECT_TRUE(enabled("StartButton"));
+}
+
+}  // namespace
+}  // namespace rw::game

@@ -34,6 +34,26 @@ TEST(Log, CaptureReadsLinesInOrderWithTheirLevel) {
   EXPECT_EQ(capture.Lines()[2].level, log::Level::Lifecycle);
 }
 
+// Texts from outside reach lines as they are: a control character in one must not split the
+// line, forge another or drive the terminal.
+TEST(Log, ControlCharactersAreEscapedSoEveryLineStaysOne) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"type \"A\n[info] store: forged\"", "type \"A\\n[info] store: forged\""},
+      {"clear \x1b[2J now", "clear \\x1b[2J now"},
+      {std::string("nul \0 bell \a del \x7f cr \r tab \t", 29),
+       "nul \\x00 bell \\x07 del \\x7f cr \\r tab \\t"},
+      {"c1 \xc2\x9b"
+       "2J, but \xc2\xa0 and \xc3\xa9 stay",
+       "c1 \\u009b2J, but \xc2\xa0 and \xc3\xa9 stay"},
+      {"ends in \xc2", "ends in \xc2"},
+  };
+  for (const auto& [text, logged] : cases) {
+    log::Capture capture;
+    log::Error(text);
+    EXPECT_THAT(capture.Texts(), ElementsAre(logged));
+  }
+}
+
 TEST(Log, EverySinkGetsTheLineBeyondTheFewKeptOnTheStack) {
   std::vector<std::unique_ptr<log::Capture>> captures;
   for (int i = 0; i < 12; ++i) captures.push_back(std::make_unique<log::Capture>());

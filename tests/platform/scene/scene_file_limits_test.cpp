@@ -155,6 +155,18 @@ TEST_F(SceneFileLimits, AFileHoldsABoundedNumberOfColliders) {
             "one file");
 }
 
+// A component type from the file is quoted in the error: its newline and ESC stay inside the
+// one line instead of forging a line of the store's or clearing the terminal.
+TEST_F(SceneFileLimits, ARefusedTypeNameCannotSplitOrForgeTheErrorLine) {
+  const auto result = loader.LoadText(
+      R"({"name": "Stage", "components": [{"type": "X\n[info] store: reset\u001b[2J"}]})",
+      "test.json");
+  EXPECT_FALSE(result.Ok());
+  EXPECT_THAT(capture.Texts(),
+              ElementsAre("scene file test.json: object 'Stage': field 'X\\n[info] store: "
+                          "reset\\x1b[2J': unknown component type"));
+}
+
 TEST_F(SceneFileLimits, OnlyRegularFilesOfBoundedSizeAreRead) {
   EXPECT_THAT(Refused(loader.LoadFile("/dev/zero")), HasSubstr("/dev/zero: is not a regular file"));
   {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
+#include "support/full_disk.hpp"
 #include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
 
@@ -137,7 +139,7 @@ TEST_F(PreferenceStoreTest, WritesAtTheEndOfEveryFrameThatChangedItAndAtQuit) {
   EXPECT_EQ(RawDb(file).Entries()["k"], "at quit");
 }
 
-enum class Damage { Garbage, Directory, Corrupted };
+enum class Damage { Garbage, Corrupted };
 
 struct OpenFailure : rw::test::NamedCase {
   Damage damage;
@@ -154,10 +156,6 @@ TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
     case Damage::Garbage:
       std::ofstream(file, std::ios::binary) << "this is a note, not a database at all........";
       break;
-    case Damage::Directory:
-      std::filesystem::create_directory(file);
-      std::ofstream(file / "inside.txt") << "kept";
-      break;
     case Damage::Corrupted: {
       {
         PreferenceStore store(file);
@@ -170,7 +168,7 @@ TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
       break;
     }
   }
-  const std::string before = c.damage == Damage::Directory ? "" : ReadBytes(file);
+  const std::string before = ReadBytes(file);
 
   log::Capture capture;
   {
@@ -188,15 +186,13 @@ TEST_P(PreferenceStoreOpenFailure, MovesTheFileAsideAndStartsFresh) {
 
   const auto aside = AsideFiles(dir.Path());
   ASSERT_EQ(aside.size(), 1u);
-  if (c.damage == Damage::Directory)
-    EXPECT_TRUE(std::filesystem::exists(aside[0] / "inside.txt"));
-  else
-    EXPECT_EQ(ReadBytes(aside[0]), before) << "moved aside byte for byte";
+  EXPECT_EQ(ReadBytes(aside[0]), before) << "moved aside byte for byte";
   EXPECT_EQ(RawDb(file).Entries(), (std::map<std::string, std::string>{{"new", "entry"}}));
 }
 
-// Another program holding the file is no damage: nothing is moved aside, the run plays on
-// values in memory, and once the lock is gone the file is read and this run's changes land.
+// What cannot be opened right now is no damage: nothing is moved aside, the run plays on
+// values in memory, and once the cause is gone the file is read. Its entries win, as this
+// run never saw them (it played from a first-run record); this run's other entries land.
 TEST_F(PreferenceStoreTest, ALockedStoreIsWaitedForNeverMovedAside) {
   {
     PreferenceStore store(file);
@@ -222,17 +218,106 @@ TEST_F(PreferenceStoreTest, ALockedStoreIsWaitedForNeverMovedAside) {
   EXPECT_TRUE(AsideFiles(dir.Path()).empty());
   EXPECT_EQ(store.GetText("progress"), "level 31");
 
+  store.SetText("new", "from this run");
   locker.reset();
   loop.Step(1.0f / 60);
   EXPECT_TRUE(store.IsOnDisk());
+  EXPECT_EQ(store.EntriesVersion(), 1u);
   EXPECT_EQ(store.GetText("other"), "kept");
-  EXPECT_EQ(store.GetText("progress"), "level 31");
+  EXPECT_EQ(store.GetText("progress"), "level 30");
   EXPECT_FALSE(store.HasPendingChanges());
   EXPECT_EQ(RawDb(file).Entries(),
-            (std::map<std::string, std::string>{{"other", "kept"}, {"progress", "level 31"}}));
+            (std::map<std::string, std::string>{
+                {"new", "from this run"}, {"other", "kept"}, {"progress", "level 30"}}));
   EXPECT_EQ(capture.Errors().size(), 1u);
   EXPECT_TRUE(AsideFiles(dir.Path()).empty());
   loop.RemoveSystem(store);
+}
+
+// Two games on one data directory: the one that came second reads the progress and plays on
+// it in memory, but each save of its own would write its record over the first game's.
+TEST_F(PreferenceStoreTest, ASecondGameOnTheDataDirectoryWritesNothing) {
+  {
+    PreferenceStore earlier(file);
+    earlier.SetText("level", "21");
+  }
+  log::Capture capture;
+  auto first = std::make_unique<PreferenceStore>(file);
+  EXPECT_TRUE(capture.Errors().empty());
+  {
+    PreferenceStore second(file);
+    EXPECT_TRUE(second.IsSecondGame());
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_NE(capture.Errors()[0].find("another game is running on " + dir.Path().string() +
+                                       "; this one plays on values in memory and saves nothing"),
+              std::string::npos)
+        << capture.Errors()[0];
+    EXPECT_EQ(second.GetText("level"), "21");
+    second.SetText("level", "11");
+    EXPECT_FALSE(second.Save());
+    EXPECT_EQ(second.GetText("level"), "11");
+    first->SetText("level", "22");
+    EXPECT_TRUE(first->Save());
+  }
+  EXPECT_EQ(capture.Errors().size(), 1u) << "nothing more at its quit";
+  EXPECT_EQ(RawDb(file).Entries()["level"], "22");
+  first.reset();
+  PreferenceStore after(file);
+  EXPECT_FALSE(after.IsSecondGame()) << "the lock went with the first game";
+}
+
+enum class OutOfReach { Folder, Fifo, WalOnAFullDisk };
+
+// A folder or a FIFO where the file should be, or a store in WAL mode whose journal cannot be
+// created on a full disk ("disk I/O error"), is out of reach, not damaged: it is kept, and it
+// opens with the player's progress once the cause is gone.
+TEST_F(PreferenceStoreTest, AStoreOutOfReachIsKeptAndOpensOnceItCanBe) {
+  for (const OutOfReach how : {OutOfReach::Folder, OutOfReach::Fifo, OutOfReach::WalOnAFullDisk}) {
+    std::filesystem::remove_all(file);
+    std::unique_ptr<test::FullDisk> full;
+    switch (how) {
+      case OutOfReach::Folder:
+        std::filesystem::create_directory(file);
+        break;
+      case OutOfReach::Fifo:
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        break;
+      case OutOfReach::WalOnAFullDisk:
+        ASSERT_EQ(RawDb(file).Exec("PRAGMA journal_mode=WAL;"
+                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                   "INSERT INTO prefs VALUES('level', '5')"),
+                  SQLITE_OK);
+        full = std::make_unique<test::FullDisk>(0);
+        break;
+    }
+    log::Capture capture;
+    Scene scene;
+    FrameLoop loop(scene);
+    PreferenceStore store(file);
+    store.SetRetrySeconds(0);
+    loop.AddSystem(store);
+    EXPECT_FALSE(store.IsOnDisk()) << static_cast<int>(how);
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_NE(capture.Errors()[0].find("plays on values in memory"), std::string::npos)
+        << capture.Errors()[0];
+    store.SetText("level", "1");
+    loop.Step(1.0f / 60);
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty()) << capture.Errors()[0];
+
+    if (how == OutOfReach::WalOnAFullDisk) {
+      full.reset();
+    } else {
+      std::filesystem::remove(file);
+      ASSERT_EQ(RawDb(file).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                 "INSERT INTO prefs VALUES('level', '5')"),
+                SQLITE_OK);
+    }
+    loop.Step(1.0f / 60);
+    EXPECT_TRUE(store.IsOnDisk());
+    EXPECT_EQ(store.GetText("level"), "5") << "the stored level, not this run's";
+    EXPECT_EQ(capture.Errors().size(), 1u);
+    loop.RemoveSystem(store);
+  }
 }
 
 // A store that reads but refuses writes is reported when it opens, not first at quit.
@@ -268,7 +353,6 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeWrittenIsFoundAtOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferenceStoreOpenFailure,
     ::testing::Values(OpenFailure{"NotADatabase", Damage::Garbage, "file is not a database"},
-                      OpenFailure{"Directory", Damage::Directory, "unable to open"},
                       OpenFailure{"Corrupted", Damage::Corrupted, "malformed"}),
     rw::test::CaseName());
 
