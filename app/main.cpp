@@ -13,6 +13,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/game_run.hpp"
 #include "game/registry.hpp"
+#include "game/tools/play_replay.hpp"
 #include "game/tools/stage_check.hpp"
 #include "game/tools/stage_probe.hpp"
 #include "game/tools/stage_render.hpp"
@@ -151,6 +152,9 @@ int RunAuthoringTool(const rw::CommandLine& cl, const std::filesystem::path& mai
     return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level,
                                  {.depthReportOnly = cl.depthReportOnly});
   if (cl.probeStages) return RunProbe(cl, registry, mainScene, assets, dataDir, argv0);
+  if (!cl.replay.empty())
+    return rw::game::ReplayRecording(registry, mainScene, assets, cl.stage, cl.level, cl.replay,
+                                     std::cout);
   const std::string failed =
       rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
   if (!failed.empty()) rw::log::Error("render-stage: " + failed);
@@ -282,7 +286,11 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
-  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty())
+  if (!cl.replay.empty() && cl.stage.empty()) {
+    rw::log::Error("ropewrap: --replay needs --stage FILE, the stage the play was recorded on");
+    return 1;
+  }
+  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty() || !cl.replay.empty())
     return RunAuthoringTool(cl, mainScene, assets, *dataDir, argv[0]);
 
   rw::game::GameRun run(RunOptionsFor(cl, *dataDir, assets, inputScript.has_value()));

@@ -109,7 +109,7 @@ GameRun::GameRun(const RunOptions& options)
     loop.AddSystem(*reloader);
   }
   if (!options.recordFile.empty()) {
-    recorder = std::make_unique<PlayRecorder>(scene, input, cameraMapper, options.recordFile);
+    recorder = std::make_unique<PlayRecorder>(scene, loop, input, cameraMapper, options.recordFile);
     loop.AddSystem(*recorder);
   }
   if (!options.stateFile.empty()) {
@@ -151,6 +151,12 @@ InputScriptRunner& GameRun::StartScript(InputScript script) {
 long GameRun::Run(long frames, double step, const std::function<bool()>& quit) {
   if (window) {
     WindowHost host(loop, *window, render.get());
+    // A recorded play replays headless frame for frame only when its frames had the replay's
+    // step, not the real times between them.
+    if (recorder) {
+      host.SetFixedStep(PlayRecorder::kFrameStep);
+      log::Info("record: the window runs at a fixed step of 1/60 s while it records");
+    }
     return host.Run(frames, quit);
   }
   HeadlessHost host(loop);
