@@ -33,7 +33,7 @@ const nlohmann::json* ComponentOf(const nlohmann::json* object, const std::strin
 // divided by its target's distance from the line's first point, so a badly chosen setting
 // makes it flick. Every stage's guide moves at a pace a finger can keep, its slowest move about
 // a second, and it draws see-through above the speech bubble.
-TEST(TutorialHand, EveryStageGuidesAtAPaceAFingerCanFollow) {
+std::vector<std::string> ListedStages() {
   const nlohmann::json main = nlohmann::json::parse(ReadText(kAssets / "main.json"));
   std::vector<std::string> files;
   std::vector<const nlohmann::json*> todo{&main};
@@ -45,6 +45,11 @@ TEST(TutorialHand, EveryStageGuidesAtAPaceAFingerCanFollow) {
     if (node->is_structured())
       for (const auto& child : *node) todo.push_back(&child);
   }
+  return files;
+}
+
+TEST(TutorialHand, EveryStageGuidesAtAPaceAFingerCanFollow) {
+  const std::vector<std::string> files = ListedStages();
   ASSERT_GE(files.size(), 2u);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
@@ -92,6 +97,44 @@ TEST(TutorialHand, EveryStageGuidesAtAPaceAFingerCanFollow) {
     // ["name", alpha]: see-through, so it never passes for the player's own hand.
     ASSERT_TRUE(hand->contains("_color") && (*hand)["_color"].is_array());
     EXPECT_LT((*hand)["_color"].back().get<double>(), 1.0);
+  }
+}
+
+// The ad banner covers the bottom 75 of the screen's 960 pixels during play: nothing a player
+// needs may lie under it, on the stage's first frame or after the rope winds back to its start.
+TEST(StageView, NothingOfPlayLiesUnderTheBanner) {
+  for (const std::string& file : ListedStages()) {
+    SCOPED_TRACE(file);
+    const nlohmann::json stage = nlohmann::json::parse(ReadText(kAssets / file));
+    const nlohmann::json& root = stage["objects"][0];
+    const nlohmann::json* cameraObject = FindNamed(root, "Camera");
+    const nlohmann::json* camera = ComponentOf(cameraObject, "Camera");
+    ASSERT_TRUE(camera);
+    const double size = (*camera)["_orthographicSize"];
+    const double bannerTop =
+        (*cameraObject)["position"][1].get<double>() - size + 2 * size * 75 / 960;
+    const nlohmann::json* inGame = FindNamed(root, "InGame");
+    ASSERT_TRUE(inGame);
+    for (const auto& object : (*inGame)["children"]) {
+      if (object.value("name", "") == "Walls") continue;
+      const double y = object.value("position", nlohmann::json::array({0, 0}))[1];
+      double reach = 0;
+      if (const nlohmann::json* box = ComponentOf(&object, "BoxCollider2D"))
+        reach = (*box)["size"][1].get<double>() / 2;
+      else if (const nlohmann::json* circle = ComponentOf(&object, "CircleCollider2D"))
+        reach = (*circle)["radius"];
+      else
+        continue;
+      // A door that slides away below the view is out of play once open.
+      if (object.value("active", true) == false) continue;
+      EXPECT_GT(y - reach, bannerTop) << object["name"];
+    }
+    // The floor shows above the banner, so the play area visibly ends there.
+    const nlohmann::json* floor = FindNamed(root, "WallBottom");
+    ASSERT_TRUE(floor);
+    const double floorTop = (*floor)["position"][1].get<double>() +
+                            (*ComponentOf(floor, "BoxCollider2D"))["size"][1].get<double>() / 2;
+    EXPECT_GT(floorTop, bannerTop);
   }
 }
 
