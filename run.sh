@@ -27,7 +27,7 @@ case "$cmd" in
     ;;
   web)
     # --build-only stops after the build; other options go to tools/web/serve.py
-    # (--host 0.0.0.0 lets a phone on the same network in, --port N).
+    # (--host 0.0.0.0 lets a phone on the same network in, --port N, --https).
     build_only=false
     serve_args=()
     for arg in "$@"; do
@@ -36,13 +36,13 @@ case "$cmd" in
     ./scripts/web/setup.sh
     ./scripts/web/build-deps.sh
     build web
-    echo "web: the game is in build/web"
+    echo "web: the game is in build/web/site"
     $build_only && exit 0
-    exec python3 tools/web/serve.py --dir build/web "${serve_args[@]}"
+    exec python3 tools/web/serve.py --dir build/web/site "${serve_args[@]}"
     ;;
   *)
     echo "usage: ./run.sh play [game options] | ./run.sh test [preset] |" >&2
-    echo "       ./run.sh web [--build-only] [--host ADDRESS] [--port N]" >&2
+    echo "       ./run.sh web [--build-only] [--host ADDRESS] [--port N] [--https]" >&2
     exit 2
     ;;
 esac

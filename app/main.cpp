@@ -118,29 +118,15 @@ void ApplyDebugPanel(const rw::CommandLine& cl, rw::Scene& scene) {
   view->SetDebugMode(true);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string error;
-  auto parsed = rw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!parsed) {
-    std::fprintf(stderr, "ropewrap: %s (ropewrap --help lists the options)\n", error.c_str());
-    return 2;
-  }
-  rw::CommandLine& cl = *parsed;
-  if (cl.help) {
-    std::printf("%s", rw::CommandLineUsage().c_str());
-    return 0;
-  }
-  rw::log::SetVerbose(cl.verbose);
-
+// The data directory, made if missing, with the log file in it; nothing when it cannot be made.
+std::optional<std::filesystem::path> OpenDataDir(const rw::CommandLine& cl) {
   const std::filesystem::path dataDir = cl.dataDir.empty() ? rw::DefaultDataDir() : cl.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   if (ec) {
     std::fprintf(stderr, "ropewrap: cannot create the data directory %s: %s\n",
                  dataDir.string().c_str(), ec.message().c_str());
-    return 1;
+    return std::nullopt;
   }
   if (cl.probeWorker) {
     // Workers keep out of the log file the probe itself writes.
@@ -151,43 +137,30 @@ int main(int argc, char** argv) {
   }
   rw::log::Lifecycle("ropewrap: data directory " + dataDir.string());
 
-  if (cl.atFrame && *cl.atFrame < 1) {
-    std::fprintf(stderr, "ropewrap: --at-frame counts frames from 1\n");
-    return 2;
-  }
+  return dataDir;
+}
 
-  const std::filesystem::path assets = ResolveAssets(cl);
-  if (!rw::ResolveInputFiles(cl, assets, error)) {
-    rw::log::Error("ropewrap: " + error);
-    return 1;
-  }
+// Stage authoring tools run their own headless games; their exit code ends the run.
+int RunAuthoringTool(const rw::CommandLine& cl, const std::filesystem::path& mainScene,
+                     const std::filesystem::path& assets, const std::filesystem::path& dataDir,
+                     const char* argv0) {
+  rw::ComponentRegistry registry;
+  rw::RegisterPlatformComponents(registry);
+  rw::game::RegisterGameComponents(registry);
+  if (cl.checkStages)
+    return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level,
+                                 {.depthReportOnly = cl.depthReportOnly});
+  if (cl.probeStages) return RunProbe(cl, registry, mainScene, assets, dataDir, argv0);
+  const std::string failed =
+      rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
+  if (!failed.empty()) rw::log::Error("render-stage: " + failed);
+  return failed.empty() ? 0 : 1;
+}
 
-  // A bad script is reported before anything is loaded.
-  std::optional<rw::InputScript> inputScript;
-  if (!cl.script.empty()) {
-    inputScript = rw::LoadInputScript(cl.script, error);
-    if (!inputScript) {
-      rw::log::Error("input script " + error);
-      return 1;
-    }
-  }
-
-  // Stage authoring tools run their own headless games and end the run.
-  const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
-  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty()) {
-    rw::ComponentRegistry registry;
-    rw::RegisterPlatformComponents(registry);
-    rw::game::RegisterGameComponents(registry);
-    if (cl.checkStages)
-      return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level,
-                                   {.depthReportOnly = cl.depthReportOnly});
-    if (cl.probeStages) return RunProbe(cl, registry, mainScene, assets, dataDir, argv[0]);
-    const std::string failed =
-        rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
-    if (!failed.empty()) rw::log::Error("render-stage: " + failed);
-    return failed.empty() ? 0 : 1;
-  }
-  const bool drawsFrames = !cl.headless || !cl.screenshot.empty() || !cl.script.empty();
+// What the command line asks of the run.
+rw::game::RunOptions RunOptionsFor(const rw::CommandLine& cl, const std::filesystem::path& dataDir,
+                                   const std::filesystem::path& assets, bool scripted) {
+  const bool drawsFrames = !cl.headless || !cl.screenshot.empty() || scripted;
   const rw::LocalServiceSettings serviceSettings = rw::LoadLocalServiceSettings(cl.services);
   rw::game::RunOptions options;
   options.drawing = !cl.headless  ? rw::game::RunDrawing::Window
@@ -201,7 +174,7 @@ int main(int argc, char** argv) {
   // "tap AdClose") closes them, and a run with nobody to tap closes each when its countdown
   // ends. Runs that draw nothing use the services' headless presenter, which does the same.
   options.adPlaceholders = drawsFrames;
-  options.closeAdsWhenCountdownEnds = cl.headless && !inputScript;
+  options.closeAdsWhenCountdownEnds = cl.headless && !scripted;
   // The desktop has no vibrator: the bridge records the device calls the game makes. The
   // browser vibrates the phone.
   options.vibrator = rw::MakeDeviceVibrator(static_cast<int>(serviceSettings.vibrator.apiLevel),
@@ -213,31 +186,28 @@ int main(int argc, char** argv) {
   options.reloadStage = cl.stage;
   options.recordFile = cl.record;
   options.stateFile = cl.stateFile;
-  rw::game::GameRun run(options);
-  if (!run.Ok()) {
-    rw::log::Error("ropewrap: " + run.Error() + " (--headless runs without a window)");
-    return 1;
-  }
-  if (!cl.screenshot.empty() && cl.atFrame)
-    run.render->ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
-  else if (!cl.screenshot.empty())
-    rw::log::Error(
-        "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
-        "command saves pictures of a scripted run");
-  rw::InputScriptRunner* script = inputScript ? &run.StartScript(std::move(*inputScript)) : nullptr;
+  return options;
+}
 
+// The main scene with the run's own choices; false when it could not be loaded.
+bool LoadScene(const rw::CommandLine& cl, rw::game::GameRun& run,
+               const std::filesystem::path& assets) {
   const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
     if (rw::IsDemoScene(scenePath, assets)) rw::RegisterDemoComponents(run.registry);
     rw::SceneLoader loader(run.scene, run.registry);
-    if (!loader.LoadFile(scenePath).Ok()) return 1;
-    if (!ApplyGameOptions(cl, run.scene, loader)) return 1;
+    if (!loader.LoadFile(scenePath).Ok()) return false;
+    if (!ApplyGameOptions(cl, run.scene, loader)) return false;
     ApplyDebugPanel(cl, run.scene);
   } else {
     rw::log::Lifecycle("ropewrap: no main scene at " + scenePath.string() +
                        "; running an empty scene");
   }
+  return true;
+}
 
+// Runs the frames the command line asks for and says how it went; the exit code.
+int Play(const rw::CommandLine& cl, rw::game::GameRun& run, rw::InputScriptRunner* script) {
   const auto began = std::chrono::steady_clock::now();
   // A script that ran to its end leaves the window open; quit or a failure closes it. Headless,
   // a script run lasts until the script ends or quits, and a screenshot run until its
@@ -270,4 +240,63 @@ int main(int argc, char** argv) {
   run.DestroyScene();
   if (script && script->Failed()) return 1;
   return failedShots > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = rw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::fprintf(stderr, "ropewrap: %s (ropewrap --help lists the options)\n", error.c_str());
+    return 2;
+  }
+  rw::CommandLine& cl = *parsed;
+  if (cl.help) {
+    std::printf("%s", rw::CommandLineUsage().c_str());
+    return 0;
+  }
+  rw::log::SetVerbose(cl.verbose);
+
+  const std::optional<std::filesystem::path> dataDir = OpenDataDir(cl);
+  if (!dataDir) return 1;
+  if (cl.atFrame && *cl.atFrame < 1) {
+    std::fprintf(stderr, "ropewrap: --at-frame counts frames from 1\n");
+    return 2;
+  }
+
+  const std::filesystem::path assets = ResolveAssets(cl);
+  if (!rw::ResolveInputFiles(cl, assets, error)) {
+    rw::log::Error("ropewrap: " + error);
+    return 1;
+  }
+
+  // A bad script is reported before anything is loaded.
+  std::optional<rw::InputScript> inputScript;
+  if (!cl.script.empty()) {
+    inputScript = rw::LoadInputScript(cl.script, error);
+    if (!inputScript) {
+      rw::log::Error("input script " + error);
+      return 1;
+    }
+  }
+
+  const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
+  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty())
+    return RunAuthoringTool(cl, mainScene, assets, *dataDir, argv[0]);
+
+  rw::game::GameRun run(RunOptionsFor(cl, *dataDir, assets, inputScript.has_value()));
+  if (!run.Ok()) {
+    rw::log::Error("ropewrap: " + run.Error() + " (--headless runs without a window)");
+    return 1;
+  }
+  if (!cl.screenshot.empty() && cl.atFrame)
+    run.render->ScheduleScreenshot(cl.screenshot, static_cast<uint64_t>(*cl.atFrame));
+  else if (!cl.screenshot.empty())
+    rw::log::Error(
+        "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
+        "command saves pictures of a scripted run");
+  rw::InputScriptRunner* script = inputScript ? &run.StartScript(std::move(*inputScript)) : nullptr;
+  if (!LoadScene(cl, run, assets)) return 1;
+  return Play(cl, run, script);
 }

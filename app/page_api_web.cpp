@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/tools/state_snapshot.hpp"
+#include "platform/host/app_lifecycle.hpp"
 #include "platform/host/running_loop.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
@@ -17,6 +18,14 @@ const char* Answer(std::string text) {
   static std::string answer;
   answer = std::move(text);
   return answer.c_str();
+}
+
+// The window's points are the canvas's; the canvas may sit off the page's corner (the safe
+// area's insets).
+rw::Vec2 OnPage(rw::Vec2 window) {
+  const double left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+  const double top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+  return {window.x + static_cast<float>(left), window.y + static_cast<float>(top)};
 }
 
 }  // namespace
@@ -38,7 +47,7 @@ EMSCRIPTEN_KEEPALIVE const char* ropewrap_frame(double layoutX, double layoutY) 
   rw::Vec2 page{static_cast<float>(layoutX), static_cast<float>(layoutY)};
   if (const rw::Screen* screen = scene.System<rw::Screen>()) {
     const float k = screen->UiScale();
-    page = screen->ViewToWindow({page.x * k, page.y * k});
+    page = OnPage(screen->ViewToWindow({page.x * k, page.y * k}));
   }
   char text[160];
   std::snprintf(text, sizeof text, "{\"frame\":%llu,\"time\":%.4f,\"page\":[%.2f,%.2f]}",
@@ -56,11 +65,21 @@ EMSCRIPTEN_KEEPALIVE const char* ropewrap_world_to_page(double worldX, double wo
   if (!camera || !screen) return Answer("null");
   const rw::Vec3 view = camera->WorldToScreenPoint(
       rw::Vec3(static_cast<float>(worldX), static_cast<float>(worldY), 0));
-  const rw::Vec2 page = screen->ViewToWindow({view.x, view.y});
+  const rw::Vec2 page = OnPage(screen->ViewToWindow({view.x, view.y}));
   char text[64];
   std::snprintf(text, sizeof text, "[%.2f,%.2f]", static_cast<double>(page.x),
                 static_cast<double>(page.y));
   return Answer(text);
+}
+
+// Whether the app is in the foreground and how often it has come back there, as
+// {"foreground":B,"returns":N}.
+EMSCRIPTEN_KEEPALIVE const char* ropewrap_lifecycle() {
+  rw::FrameLoop* loop = rw::RunningLoop();
+  const rw::AppLifecycle* lifecycle = loop ? loop->GetScene().System<rw::AppLifecycle>() : nullptr;
+  if (!lifecycle) return Answer("{}");
+  return Answer(std::string("{\"foreground\":") + (lifecycle->IsForeground() ? "true" : "false") +
+                ",\"returns\":" + std::to_string(lifecycle->Returns()) + "}");
 }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the web build needs and is missing: emscripten and chromium from Debian, the
+# Installs what the web build needs and is missing: emscripten, chromium and more from Debian, the
 # Debian sources of the libraries the game links (into build/web-deps/src), and puppeteer-core
 # from npm for the browser test. Safe to run again: each step is skipped when its result is there.
 set -euo pipefail
@@ -9,8 +9,11 @@ deps="$here/build/web-deps"
 . "$here/scripts/web/versions.sh"
 
 need=()
-# tcl generates SQLite's single-file source; fonts-quicksand is the typeface the page packs.
-for pkg in emscripten chromium dpkg-dev python3 tcl fonts-quicksand nlohmann-json3-dev; do
+# tcl generates SQLite's single-file source; fonts-quicksand is the typeface the page packs;
+# brotli precompresses the served files, openssl makes the certificates of `--https`;
+# firefox-esr and xvfb (an app window) are for the browser tests.
+for pkg in emscripten chromium dpkg-dev python3 tcl fonts-quicksand nlohmann-json3-dev \
+           brotli openssl firefox-esr xvfb; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
 done
 # Any node with npm will do (Debian's, or one installed some other way).

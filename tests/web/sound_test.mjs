@@ -210,8 +210,8 @@ const audioContext = (page) => page.evaluate(() => {
 });
 
 async function main() {
-  if (!existsSync(join(buildDir, 'index.html')))
-    throw new Error(`no web build in ${buildDir}; run ./run.sh web --build-only`);
+  if (!existsSync(join(buildDir, 'site', 'index.html')))
+    throw new Error(`no web build in ${buildDir}/site; run ./run.sh web --build-only`);
   if (!desktopGame) throw new Error('no desktop game in build/dev or build/release; --game PATH');
   const expected = headlessVibrations();
   check(expected > 0, 'the headless play of stage 2 vibrates', `${expected}`);

@@ -168,7 +168,9 @@ nlohmann::json StateSnapshot(const Scene& scene) {
 
   nlohmann::json rope = nlohmann::json::array();
   nlohmann::json hand = nullptr;
+  bool handOn = false;
   if (const LineRenderingManager* line = stage ? stage->_lineRenderingManager.Get() : nullptr) {
+    handOn = line->IsHandOn();
     for (const ObjectRef& point : line->PointTransforms())
       if (point) rope.push_back(point->Name());
     if (const SceneObject* handObject = line->_hand.Get()) {
@@ -179,6 +181,7 @@ nlohmann::json StateSnapshot(const Scene& scene) {
   }
   state["rope"] = rope;
   state["hand"] = hand;
+  state["handOn"] = handOn;
   const Camera* camera = stage ? stage->_mainCamera.Get() : nullptr;
   state["cameraSize"] = camera ? camera->OrthographicSize() : 0.0f;
   const Vec3 cameraAt = camera ? camera->Object().Position() : Vec3{};

@@ -11,6 +11,7 @@ void AppLifecycle::Subscribe(ObjectRef owner, std::function<void(bool foreground
 void AppLifecycle::SetForeground(bool foreground) {
   if (foreground == foreground_) return;
   foreground_ = foreground;
+  if (foreground_) ++returns_;
   std::erase_if(listeners_, [](const Listener& l) { return l.owner.IsAssigned() && !l.owner; });
   // A copy: a listener may subscribe another.
   auto listeners = listeners_;

@@ -17,6 +17,8 @@ class AppLifecycle {
   // Called by the host; a notice that changes nothing is ignored.
   void SetForeground(bool foreground);
   bool IsForeground() const { return foreground_; }
+  // How often the app has come back to the foreground this run.
+  int Returns() const { return returns_; }
 
  private:
   struct Listener {
@@ -24,6 +26,7 @@ class AppLifecycle {
     std::function<void(bool)> onChange;
   };
   bool foreground_ = true;
+  int returns_ = 0;
   std::vector<Listener> listeners_;
 };
 

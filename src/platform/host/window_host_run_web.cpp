@@ -6,6 +6,7 @@
 
 #include "platform/host/running_loop.hpp"
 #include "platform/host/window_host.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/render/sdl_window.hpp"
 
 namespace rw {
@@ -20,12 +21,32 @@ struct MainLoop {
   double last = 0;
   float step = 1.0f / 60.0f;
   float fixedStep = 0;
+  bool paused = false;
 };
+
+// Set by the page (ropewrap_set_page_paused) while it covers the game.
+bool pagePaused = false;
 
 void RunFrame(void* arg) {
   MainLoop& m = *static_cast<MainLoop*>(arg);
+  // Covered is hidden to the game: the background notice and every held finger lifted. The
+  // lift lands in a frame of its own before the events are read, since they may carry the
+  // rotation that brought the cover, and after it the finger's place would mean another.
+  if (pagePaused && !m.paused) {
+    m.paused = true;
+    if (auto* input = m.loop->GetScene().System<InputSystem>()) input->ReleaseAllTouches();
+    m.loop->Step(m.step);
+    m.window->PostVisibility(false);
+  } else if (!pagePaused && m.paused) {
+    m.paused = false;
+    m.window->PostVisibility(true);
+  }
   if (!m.window->PumpEvents()) {
     emscripten_cancel_main_loop();
+    return;
+  }
+  if (m.paused) {
+    m.last = emscripten_get_now();  // no jump in game time when play goes on
     return;
   }
   m.loop->Step(m.step);
@@ -67,3 +88,11 @@ long WindowHost::Run(long frames, const std::function<bool()>& quit) {
 }
 
 }  // namespace rw
+
+extern "C" {
+
+// The page covers the game (nonzero) or uncovers it; see web/shell.html.
+EMSCRIPTEN_KEEPALIVE void ropewrap_set_page_paused(int paused) {
+  rw::pagePaused = paused != 0;
+}
+}

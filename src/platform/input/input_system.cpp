@@ -38,6 +38,9 @@ void InputSystem::InjectTouchCancel(int64_t fingerId) {
 void InputSystem::CancelAllTouches() {
   queue_.push_back({Kind::CancelAll, false, 0, {}});
 }
+void InputSystem::ReleaseAllTouches() {
+  queue_.push_back({Kind::ReleaseAll, false, 0, {}});
+}
 void InputSystem::InjectMouseDown(Vec2 position) {
   queue_.push_back({Kind::Down, true, 0, position});
 }
@@ -96,6 +99,7 @@ InputSystem::Outcome InputSystem::ApplyTouch(const Event& rawEvent) {
       }
       return Outcome::Applied;
     case Kind::CancelAll:
+    case Kind::ReleaseAll:
       break;
   }
   return Outcome::Dropped;
@@ -128,6 +132,7 @@ InputSystem::Outcome InputSystem::ApplyMouse(const Event& rawEvent) {
       return Outcome::Applied;
     case Kind::Cancel:
     case Kind::CancelAll:
+    case Kind::ReleaseAll:
       break;
   }
   return Outcome::Dropped;
@@ -180,14 +185,15 @@ void InputSystem::BeginFrame() {
   };
   applying_.swap(queue_);
   for (const Event& e : applying_) {
-    if (e.kind != Kind::CancelAll) {
+    if (e.kind != Kind::CancelAll && e.kind != Kind::ReleaseAll) {
       apply(e);
       continue;
     }
-    std::vector<int64_t> ids;
+    std::vector<Touch> held;
     for (const Finger& f : fingers_)
-      if (!Released(f.touch)) ids.push_back(f.touch.fingerId);
-    for (int64_t id : ids) apply({Kind::Cancel, false, id, {}});
+      if (!Released(f.touch)) held.push_back(f.touch);
+    for (const Touch& t : held)
+      apply({e.kind == Kind::CancelAll ? Kind::Cancel : Kind::Up, false, t.fingerId, t.position});
   }
   applying_.clear();
 

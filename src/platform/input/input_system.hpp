@@ -69,8 +69,12 @@ class InputSystem : public FrameSystem {
   void InjectMouseDown(Vec2 position);
   void InjectMouseMove(Vec2 position);
   void InjectMouseUp(Vec2 position);
-  // Every held finger is canceled (the window lost the focus).
+  // Every held finger is canceled.
   void CancelAllTouches();
+  // Every held finger is lifted where it is, as if the player let go: the window lost the
+  // focus, the tab was hidden or the page paused the game, and the real release may never
+  // come.
+  void ReleaseAllTouches();
 
   // Keeps the touches that were meant for a full-screen overlay that has just gone (an ad
   // closed) from what lay under it: every finger and the button held now, and every press in
@@ -91,7 +95,7 @@ class InputSystem : public FrameSystem {
   void BeginFrame() override;
 
  private:
-  enum class Kind : uint8_t { Down, Move, Up, Cancel, CancelAll };
+  enum class Kind : uint8_t { Down, Move, Up, Cancel, CancelAll, ReleaseAll };
   struct Event {
     Kind kind;
     bool mouse;  // else a touch of `fingerId`

@@ -40,8 +40,11 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
       InjectMouseMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
       return;
     case SDL_WINDOWEVENT:
-      // Fingers that were down when the window lost the focus never report their release.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAllTouches();
+      // Fingers that were down when the window lost the focus or was hidden (a browser tab)
+      // never report their release: they let go there, so a drag ends as it would by hand.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_HIDDEN)
+        ReleaseAllTouches();
       return;
     default:
       return;

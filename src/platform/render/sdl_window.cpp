@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/log/log.hpp"
+#include "platform/render/window_density.hpp"
 
 namespace rw {
 namespace {
@@ -29,6 +30,7 @@ std::optional<SdlWindow::Notice> NoticeFrom(const SDL_Event& e) {
           return Notice::Background;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:  // the browser's tab shown again
           return Notice::Foreground;
         default:
           return std::nullopt;
@@ -55,9 +57,9 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
     return;
   }
   videoStarted_ = true;
+  const Uint32 density = WindowWantsHighDensity() ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             options.width, options.height, SDL_WINDOW_RESIZABLE | density);
   if (!window_) {
     error_ = std::string("cannot open the window: ") + SDL_GetError();
     return;
@@ -132,6 +134,14 @@ void SdlWindow::MapToView(SDL_Event& event) const {
     default:
       break;
   }
+}
+
+void SdlWindow::PostVisibility(bool shown) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = shown ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_HIDDEN;
+  event.window.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+  SDL_PushEvent(&event);
 }
 
 bool SdlWindow::PumpEvents() {

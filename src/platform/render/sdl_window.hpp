@@ -41,6 +41,10 @@ class SdlWindow {
   // window has been closed.
   bool PumpEvents();
   bool CloseRequested() const { return closeRequested_; }
+  // Queues the notice of the window being hidden or shown again, as when something covers
+  // the whole game (the browser page's "turn your phone" card): the next PumpEvents hands it
+  // to the listeners like one from the system.
+  void PostVisibility(bool shown);
   void RequestClose() { closeRequested_ = true; }
 
   using EventListener = std::function<void(const SDL_Event&)>;

@@ -138,9 +138,21 @@ Affine2 SceneObject::LocalMatrix() const {
   return Affine2::FromTrs(localPosition_.XY(), localEuler_.z, localScale_.XY());
 }
 
+void SceneObject::TransformWritten() {
+  // A kept matrix below a stale one is never kept (one is worked out through its parent's),
+  // so the walk stops at the first stale object.
+  if (!worldKept_) return;
+  worldKept_ = false;
+  for (const ObjectRef& child : children_)
+    if (SceneObject* c = child.Get()) c->TransformWritten();
+}
+
 Affine2 SceneObject::LocalToWorld() const {
+  if (worldKept_) return world_;
   const SceneObject* parent = ParentPtr();
-  return parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  world_ = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  worldKept_ = true;
+  return world_;
 }
 
 namespace {
@@ -346,12 +358,14 @@ ObjectRef Scene::CreateTemplateObject(std::string name, ObjectRef parent) {
 
 void Scene::Link(SceneObject& child, SceneObject* parent) {
   HierarchyChanged();
+  child.TransformWritten();
   child.parent_ = parent ? parent->Handle() : ObjectRef();
   if (parent) parent->children_.push_back(child.Handle());
 }
 
 void Scene::Unlink(SceneObject& child) {
   HierarchyChanged();
+  child.TransformWritten();
   if (SceneObject* parent = child.ParentPtr()) std::erase(parent->children_, child.Handle());
   child.parent_ = ObjectRef();
 }
@@ -518,6 +532,7 @@ void Scene::CopyTree(const SceneObject& source, SceneObject* parent,
   copy.localPosition_ = source.localPosition_;
   copy.localEuler_ = source.localEuler_;
   copy.localScale_ = source.localScale_;
+  copy.TransformWritten();
   for (auto& c : source.components_) {
     if (c->destroyed_) continue;
     copy.AddComponent(c->Clone());

@@ -1,4 +1,4 @@
-// The desktop window's focus and minimise notices reach the app's lifecycle.
+// The window's focus, minimise and visibility notices reach the app's lifecycle.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,6 +17,10 @@ TEST(WindowHost, FocusAndMinimiseNoticesMoveTheAppBetweenBackgroundAndForeground
   // Registered after the host, as the game does.
   AppLifecycle lifecycle;
   w.f.scene.SetSystem<AppLifecycle>(&lifecycle);
+  // The display's own notices about the new window come first.
+  w.host.Run(2);
+  lifecycle.SetForeground(true);
+  const int returnsBefore = lifecycle.Returns();
   std::vector<bool> changes;
   lifecycle.Subscribe({}, [&](bool foreground) { changes.push_back(foreground); });
 
@@ -38,7 +42,10 @@ TEST(WindowHost, FocusAndMinimiseNoticesMoveTheAppBetweenBackgroundAndForeground
   notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED);  // says nothing
   notice(SDL_APP_DIDENTERBACKGROUND);
   notice(SDL_APP_DIDENTERFOREGROUND);
-  EXPECT_EQ(changes, (std::vector<bool>{false, true, false, true, false, true}));
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN);  // a browser tab hidden and shown again
+  notice(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN);
+  EXPECT_EQ(changes, (std::vector<bool>{false, true, false, true, false, true, false, true}));
+  EXPECT_EQ(lifecycle.Returns() - returnsBefore, 4);
 }
 
 }  // namespace

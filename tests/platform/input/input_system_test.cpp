@@ -259,17 +259,28 @@ TEST(InputSystemSdl, ATouchScreenTakesOverFromTheMouseAndAMousePressTakesBack) {
   EXPECT_TRUE(input.IsDesktopEditor());
 }
 
-TEST(InputSystemSdl, LosingTheFocusCancelsHeldFingers) {
-  InputSystem input;
-  input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 3, 1, 0.5f, 0.5f));
-  input.BeginFrame();
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  input.HandleSdlEvent(focus);
-  input.BeginFrame();
-  ASSERT_EQ(input.TouchCount(), 1);
-  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
+TEST(InputSystemSdl, LosingTheFocusOrHidingTheWindowLiftsHeldFingersWhereTheyAre) {
+  for (const Uint8 windowEvent : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN}) {
+    InputSystem input;
+    input.SetScreenSize({100, 100});
+    input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 3, 1, 0.5f, 0.5f));
+    input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 3, 2, 0.2f, 0.2f));
+    input.BeginFrame();
+    input.HandleSdlEvent(Finger(SDL_FINGERMOTION, 3, 1, 0.75f, 0.5f));
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = windowEvent;
+    input.HandleSdlEvent(lost);
+    input.BeginFrame();
+    ASSERT_EQ(input.TouchCount(), 2);
+    // A release, not a cancel: the game ends the drag as if the finger had been lifted.
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended) << int(windowEvent);
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{75, 50})) << "the move before it counts";
+    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Ended);
+    input.HandleSdlEvent(Finger(SDL_FINGERUP, 3, 1, 0.9f, 0.9f));  // the late real release
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 0);
+  }
 }
 
 TEST(InputSystem, PositionsAreClampedToTheViewAndANonNumberKeepsTheLastOne) {
