@@ -606,6 +606,7 @@ struct SceneParseAhead::Files {
 #endif
 };
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 void CollectTemplates(const Json& node, const std::filesystem::path& dir,
@@ -643,6 +644,7 @@ void ParseTree(const std::filesystem::path& first, SceneParseAhead::Files& files
 }
 
 }  // namespace
+#endif
 
 SceneParseAhead::SceneParseAhead(std::filesystem::path file) : files_(std::make_unique<Files>()) {
 #ifndef __EMSCRIPTEN__
