@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace rw {
@@ -12,8 +13,13 @@ class Scene;
 size_t NextSystemSlot();
 template <class T>
 size_t SystemSlot() {
-  static const size_t slot = NextSystemSlot();
-  return slot;
+  // const Foo is Foo, as typeid has it.
+  if constexpr (!std::is_same_v<T, std::remove_cv_t<T>>) {
+    return SystemSlot<std::remove_cv_t<T>>();
+  } else {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
 }
 
 // A host system's entry in its scene while this lives: on destruction the entry goes, unless
