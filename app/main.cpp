@@ -223,7 +223,8 @@ int Play(const rw::CommandLine& cl, rw::game::GameRun& run, rw::InputScriptRunne
                       : script     ? -1
                       : cl.atFrame ? *cl.atFrame
                                    : 600;
-  const long ran = run.Run(frames, cl.step, [&] {
+  // By value: in the browser the frames outlive this function's stack frame.
+  const long ran = run.Run(frames, cl.step, [script, windowed] {
     if (!script) return false;
     return windowed ? script->QuitRequested() || script->Failed() : script->Finished();
   });
