@@ -105,7 +105,7 @@ std::optional<std::string> MainSceneWithoutStages(const fs::path& mainScene, std
 struct StageSession::World {
   explicit World(const Options& options)
       : scratch(MakeScratchDir()),
-        store(scratch / PreferenceStore::kFileName),
+        store(scratch / PreferenceStore::kFileName, PreferenceStore::Durability::Scratch),
         mapper(scene),
         images(options.assets),
         text(TextRasterizer::DefaultFontPaths(options.assets)) {
