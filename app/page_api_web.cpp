@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/flow/state_snapshot.hpp"
+#include "game/tools/state_snapshot.hpp"
 #include "platform/host/running_loop.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"

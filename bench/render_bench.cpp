@@ -2,12 +2,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.hpp"
 #include "game/scene_conventions.hpp"
@@ -30,6 +32,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
+#include "screen_tour.hpp"
 
 namespace {
 
@@ -197,53 +200,74 @@ void BM_RenderFrame540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMicrosecond);
 
-// The same draw list through SDL's own software renderer on a 540x960 surface, as the window
-// draws it (SDL_RenderGeometryRaw per batch), to weigh it against the hand-written raster.
+// SDL's own software renderer on a 540x960 surface, drawing a draw list as the window does
+// (SDL_RenderGeometryRaw per batch), to weigh it against the hand-written raster.
+class SdlSoftwareTarget {
+ public:
+  explicit SdlSoftwareTarget(const rw::DrawList& list) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) return;
+    for (const rw::DrawBatch& batch : list.Batches()) {
+      if (!batch.texture || textures_.count(batch.texture->id)) continue;
+      SDL_Texture* t =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                            batch.texture->width, batch.texture->height);
+      SDL_UpdateTexture(t, nullptr, batch.texture->rgba.data(), batch.texture->width * 4);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      textures_[batch.texture->id] = t;
+    }
+  }
+  ~SdlSoftwareTarget() {
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  SdlSoftwareTarget(const SdlSoftwareTarget&) = delete;
+  SdlSoftwareTarget& operator=(const SdlSoftwareTarget&) = delete;
+
+  bool Ok() const { return renderer_ != nullptr; }
+  void Draw(const rw::DrawList& list) {
+    const rw::ColorRgba c = list.ClearColor();
+    SDL_SetRenderDrawColor(renderer_, rw::ToByte(c.r), rw::ToByte(c.g), rw::ToByte(c.b), 255);
+    SDL_RenderClear(renderer_);
+    for (const rw::DrawBatch& batch : list.Batches()) {
+      const rw::Vertex* v = batch.vertices.data();
+      constexpr int stride = sizeof(rw::Vertex);
+      SDL_RenderGeometryRaw(renderer_, batch.texture ? textures_[batch.texture->id] : nullptr,
+                            &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u,
+                            stride, static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                            static_cast<int>(batch.indices.size()), sizeof(uint32_t));
+    }
+    SDL_RenderFlush(renderer_);
+    benchmark::DoNotOptimize(surface_->pixels);
+  }
+  void Save(const char* path) const {
+    rw::Bitmap frame(540, 960);
+    std::memcpy(frame.rgba.data(), surface_->pixels, frame.rgba.size());
+    std::string error;
+    rw::SavePng(path, frame, error);
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::map<uint64_t, SDL_Texture*> textures_;
+};
+
 template <class SceneT>
 void SdlSoftwareRaster(benchmark::State& state) {
   SceneT s;
   rw::DrawList list;
   s.render.BuildDrawList(list);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!r) {
+  SdlSoftwareTarget sdl(list);
+  if (!sdl.Ok()) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  std::map<uint64_t, SDL_Texture*> textures;
-  for (const rw::DrawBatch& batch : list.Batches()) {
-    if (!batch.texture || textures.count(batch.texture->id)) continue;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       batch.texture->width, batch.texture->height);
-    SDL_UpdateTexture(t, nullptr, batch.texture->rgba.data(), batch.texture->width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    textures[batch.texture->id] = t;
-  }
-  for (auto _ : state) {
-    const rw::ColorRgba c = list.ClearColor();
-    SDL_SetRenderDrawColor(r, rw::ToByte(c.r), rw::ToByte(c.g), rw::ToByte(c.b), 255);
-    SDL_RenderClear(r);
-    for (const rw::DrawBatch& batch : list.Batches()) {
-      const rw::Vertex* v = batch.vertices.data();
-      constexpr int stride = sizeof(rw::Vertex);
-      SDL_RenderGeometryRaw(r, batch.texture ? textures[batch.texture->id] : nullptr, &v->x, stride,
-                            reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u, stride,
-                            static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                            static_cast<int>(batch.indices.size()), sizeof(uint32_t));
-    }
-    SDL_RenderFlush(r);
-    benchmark::DoNotOptimize(surface->pixels);
-  }
-  if (const char* path = std::getenv("ROPEWRAP_SDL_SOFTWARE_PNG")) {
-    rw::Bitmap frame(540, 960);
-    std::memcpy(frame.rgba.data(), surface->pixels, frame.rgba.size());
-    std::string error;
-    rw::SavePng(path, frame, error);
-  }
-  for (auto& [id, t] : textures) SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
+  for (auto _ : state) sdl.Draw(list);
+  if (const char* path = std::getenv("ROPEWRAP_SDL_SOFTWARE_PNG")) sdl.Save(path);
 }
 void BM_SdlSoftwareRasterStage(benchmark::State& state) {
   SdlSoftwareRaster<StageScene>(state);
@@ -253,6 +277,84 @@ void BM_SdlSoftwareRasterBusy(benchmark::State& state) {
   SdlSoftwareRaster<BusyScene>(state);
 }
 BENCHMARK(BM_SdlSoftwareRasterBusy)->Unit(benchmark::kMicrosecond);
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A real screen of the game (the title, a stage as its play begins, a result panel, the stage
+// list, the interstitial), its draw list rasterised in the 540x960 buffer. `sdl_us` is SDL's
+// software renderer on the same list, measured in the same run (median of its draws);
+// `first_us` the frame of a new renderer (nothing resampled yet: a single screenshot);
+// `textured_px` the area its pictures cover, off the view included. ROPEWRAP_SCREEN_PNG_DIR
+// saves both pictures there.
+void BM_RealScreen(benchmark::State& state, const std::string& name) {
+  const rw::bench::TourScreen* screen = nullptr;
+  for (const rw::bench::TourScreen& s : rw::bench::RealScreens())
+    if (s.name == name) screen = &s;
+  if (!screen) {
+    state.SkipWithError(("not reached: " + rw::bench::TourError()).c_str());
+    return;
+  }
+  rw::SoftwareRenderer backend;
+  backend.Draw(screen->list);
+  const uint64_t before = rw::bench::AllocationCount();
+  for (auto _ : state) {
+    backend.Draw(screen->list);
+    benchmark::DoNotOptimize(backend.Frame().rgba.data());
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(rw::bench::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
+  // A first frame, with nothing resampled yet: what a single screenshot costs.
+  std::vector<double> firstTimes;
+  for (int i = 0; i < 5; ++i) {
+    rw::SoftwareRenderer fresh;
+    const double t0 = ThreadSeconds();
+    fresh.Draw(screen->list);
+    firstTimes.push_back(ThreadSeconds() - t0);
+  }
+  std::nth_element(firstTimes.begin(), firstTimes.begin() + 2, firstTimes.end());
+  state.counters["first_us"] = firstTimes[2] * 1e6;
+  SdlSoftwareTarget sdl(screen->list);
+  if (!sdl.Ok()) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  std::vector<double> sdlTimes;
+  const double budget = ThreadSeconds() + 0.2;
+  do {
+    const double t0 = ThreadSeconds();
+    sdl.Draw(screen->list);
+    sdlTimes.push_back(ThreadSeconds() - t0);
+  } while (sdlTimes.size() < 5 || (ThreadSeconds() < budget && sdlTimes.size() < 200));
+  std::nth_element(sdlTimes.begin(), sdlTimes.begin() + sdlTimes.size() / 2, sdlTimes.end());
+  state.counters["sdl_us"] = sdlTimes[sdlTimes.size() / 2] * 1e6;
+  double textured = 0;
+  for (const rw::DrawBatch& batch : screen->list.Batches()) {
+    if (!batch.texture) continue;
+    for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+      const rw::Vertex& a = batch.vertices[batch.indices[i]];
+      const rw::Vertex& b = batch.vertices[batch.indices[i + 1]];
+      const rw::Vertex& c = batch.vertices[batch.indices[i + 2]];
+      textured += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+  }
+  state.counters["textured_px"] = textured;
+  state.counters["triangles"] = static_cast<double>(screen->list.TriangleCount());
+  if (const char* dir = std::getenv("ROPEWRAP_SCREEN_PNG_DIR")) {
+    std::string error;
+    rw::SavePng(std::string(dir) + "/" + name + ".png", backend.Frame(), error);
+    sdl.Save((std::string(dir) + "/" + name + "-sdl.png").c_str());
+  }
+}
+[[maybe_unused]] const bool kRealScreensRegistered = [] {
+  for (const std::string& name : rw::bench::RealScreenNames())
+    benchmark::RegisterBenchmark(("BM_RealScreen/" + name).c_str(), BM_RealScreen, name)
+        ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 // One whole frame of the busy screen.
 void BM_RenderBusyFrame(benchmark::State& state) {

@@ -110,7 +110,6 @@ class WrappedRope {
       : pins_(pins) {
     if (!stage_.Ok()) return;
     AddHud(stage_.scene);
-    rw::game::VibrationMng::SetBridge(std::make_shared<QuietVibrator>());
     rw::ObjectRef inGame = stage_.stage->FindChild("InGame")->Handle();
     for (int k = 0; k < pins; ++k) {
       rw::ObjectRef pin = stage_.scene.CreateObject("BenchPin" + std::to_string(k), inGame);
@@ -159,7 +158,8 @@ class WrappedRope {
 
  private:
   QuietLog quiet_;
-  rw::test::StageHarness stage_;
+  rw::test::StageHarness stage_{
+      ROPEWRAP_SOURCE_DIR "/assets/stages/test_stage.json", {}, std::make_shared<QuietVibrator>()};
   int pins_;
   Vec2 along_;
   Vec2 finger_;

@@ -30,7 +30,8 @@ const rw::ComponentRegistry& Registry() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rw::fuzz::Quiet();
-  rw::game::VibrationMng::SetBridge(std::make_shared<rw::RecordingVibratorBridge>(26));
+  // For the whole fuzzing process: every input's scene calls the vibrator.
+  static rw::game::VibratorBridgeScope vibrator(std::make_shared<rw::RecordingVibratorBridge>(26));
   return 0;
 }
 

@@ -13,6 +13,9 @@ target_link_options(ropewrap PRIVATE
   "SHELL:--preload-file ${_font}@/assets/fonts/Quicksand-Bold.ttf"
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/pre.js"
   -lidbfs.js
+  # SDL's browser audio calls two library functions of emscripten's runtime; their names
+  # start with "$", so they come from a file rather than through the shell.
+  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/audio_library_funcs.json"
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
@@ -20,4 +23,5 @@ target_link_options(ropewrap PRIVATE
   # Debian's emscripten calls its HTML minifier wrongly; the page is small anyway.
   -sMINIFY_HTML=0)
 set_property(TARGET ropewrap APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_CURRENT_LIST_DIR}/shell.html ${CMAKE_CURRENT_LIST_DIR}/pre.js)
+             ${CMAKE_CURRENT_LIST_DIR}/shell.html ${CMAKE_CURRENT_LIST_DIR}/pre.js
+             ${CMAKE_CURRENT_LIST_DIR}/audio_library_funcs.json)

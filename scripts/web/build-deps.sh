@@ -64,6 +64,11 @@ build_one() {
       cmake_lib libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
         -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_JPG=OFF \
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF ;;
+    libsdl2-mixer)
+      # Ogg Vorbis through the stb_vorbis decoder inside the source; the other formats are off.
+      cmake_lib libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+        -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+        -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF ;;
     box2d)
       cmake_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
         -DBOX2D_BUILD_DOCS=OFF ;;
@@ -90,7 +95,7 @@ if [ "$cache_root" != off ] && [ -f "$cached/.complete" ] && [ ! -f "$prefix/.co
 fi
 
 # In link order of dependence: FreeType before SDL2_ttf, SDL2 before its add-ons.
-for name in freetype libsdl2 libsdl2-ttf libsdl2-image box2d sqlite3 nlohmann-json3; do
+for name in freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3 nlohmann-json3; do
   if [ "$name" = nlohmann-json3 ]; then
     version="$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"
   else

@@ -6,6 +6,7 @@
 #include "game/persistence/persistence_registry.hpp"
 #include "game/rope/rope_registry.hpp"
 #include "game/services/services_registry.hpp"
+#include "game/sound/sound_registry.hpp"
 #include "game/ui/ui_registry.hpp"
 
 namespace rw::game {
@@ -18,6 +19,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterRopeComponents(registry);
   RegisterPersistenceComponents(registry);
   RegisterServicesComponents(registry);
+  RegisterSoundComponents(registry);
   RegisterUiComponents(registry);
 }
 

@@ -63,19 +63,9 @@ def letterbox(width, height):
 
 
 def game_environment(display):
-    env = {**os.environ, "DISPLAY": display, "SDL_AUDIODRIVER": "dummy"}
-    # SDL unloads the X11 and D-Bus libraries it opened before LeakSanitizer reports at exit,
-    # so what those keep for the process's life shows as leaks of an unknown module that no
-    # suppression can name. The windowed game is checked for every other memory fault here;
-    # its leaks are checked by the headless runs of the same code.
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":detect_leaks=0"
-    # Mesa's software GL driver runs threads that ThreadSanitizer cannot see into and reports
-    # as races of its own; SDL's own software renderer draws the same window without them.
-    if "TSAN_OPTIONS" in env:
-        env["SDL_RENDER_DRIVER"] = "software"
-        env["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
-    return env
+    # What a sanitizer build needs (no leak check, SDL's software renderer) comes with the
+    # test's own environment (tests/CMakeLists.txt).
+    return {**os.environ, "DISPLAY": display, "SDL_AUDIODRIVER": "dummy"}
 
 
 class Player:

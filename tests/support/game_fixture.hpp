@@ -14,11 +14,11 @@
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/flow/state_snapshot.hpp"
-#include "game/game_host.hpp"
+#include "game/game_run.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/services/services_fixture.hpp"
+#include "game/tools/state_snapshot.hpp"
 #include "platform/frame/frame_loop.hpp"
 #include "platform/host/app_lifecycle.hpp"
 #include "platform/input/input_system.hpp"
@@ -28,6 +28,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/local_services.hpp"
+#include "platform/services/local/window_ad_presenter.hpp"
 #include "platform/services/vibrator_bridge.hpp"
 #include "platform/store/preference_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -43,28 +44,19 @@ class GameFixture {
   static constexpr float kFrame = 1.0f / 60;
 
   // `prepare` runs after the scene has loaded and before its first frame.
+  // `adPlaceholders` shows the ads on screen as the window does, where they take the touches
+  // (closed by a tap on their close button); otherwise they close themselves unseen.
   explicit GameFixture(const LocalServiceSettings& settings = InstantServices(),
-                       const std::function<void(GameFixture&)>& prepare = {}) {
-    host.Register(*store);
-    services = std::make_unique<LocalServices>(*scene, settings, dir.Path() / "events.jsonl");
-    loop->AddSystem(*services);
-    vibrator = std::make_shared<RecordingVibratorBridge>(26);
-    game::VibrationMng::SetBridge(vibrator);
-
+                       const std::function<void(GameFixture&)>& prepare = {},
+                       bool adPlaceholders = false)
+      : run(Options(settings, dir, vibrator, adPlaceholders)) {
     SceneLoader loader(*scene, registry);
     const SceneFileResult loaded = loader.LoadFile(ROPEWRAP_SOURCE_DIR "/assets/main.json");
     error = loaded.error;
     if (!loaded.Ok()) return;
     game = scene->FindComponent<game::GameManager>();
     score = scene->FindComponent<game::ScoreManager>();
-    loop->AddSystem(*store);
     if (prepare) prepare(*this);
-  }
-  ~GameFixture() {
-    host.DestroyScene();
-    // Systems leave the scene on their way out, so they go first, the host last.
-    services.reset();
-    game::VibrationMng::SetBridge(nullptr);
   }
 
   bool Ok() const { return error.empty(); }
@@ -89,7 +81,7 @@ class GameFixture {
     return RunUntil(
         [&] {
           return Status() == game::GameStatus::PlayInGame && !game->IsStartingGame() &&
-                 State()["fadeAlpha"] == 0.0f;
+                 State()["fadeAlpha"] == 0.0f && !input.IsShielding();
         },
         seconds);
   }
@@ -131,22 +123,35 @@ class GameFixture {
     return out;
   }
 
+  static game::RunOptions Options(const LocalServiceSettings& settings, const TempDir& dir,
+                                  const std::shared_ptr<RecordingVibratorBridge>& vibrator,
+                                  bool adPlaceholders) {
+    game::RunOptions options;
+    options.assets = ROPEWRAP_SOURCE_DIR "/assets";
+    options.storeFile = dir.Path() / PreferenceStore::kFileName;
+    options.services = settings;
+    options.eventsFile = dir.Path() / "events.jsonl";
+    options.vibrator = vibrator;
+    options.adPlaceholders = adPlaceholders;
+    return options;
+  }
+
   log::Capture capture;
   TempDir dir;
-  std::unique_ptr<PreferenceStore> store =
-      std::make_unique<PreferenceStore>(dir.Path() / PreferenceStore::kFileName);
-  game::GameHost host;
-  // The host's parts by their usual names (pointers where the tests take them as such).
-  ComponentRegistry& registry = host.registry;
-  Scene* const scene = &host.scene;
-  FrameLoop* const loop = &host.loop;
-  Screen& screen = host.screen;
-  InputSystem& input = host.input;
-  AppLifecycle& lifecycle = host.lifecycle;
-  UiSystem* const ui = &host.ui;
-  PhysicsWorld* const physics = &host.physics;
-  std::unique_ptr<LocalServices> services;
-  std::shared_ptr<RecordingVibratorBridge> vibrator;
+  std::shared_ptr<RecordingVibratorBridge> vibrator = std::make_shared<RecordingVibratorBridge>(26);
+  game::GameRun run;
+  // The run's parts by their usual names (pointers where the tests take them as such).
+  std::unique_ptr<PreferenceStore>& store = run.store;
+  ComponentRegistry& registry = run.registry;
+  Scene* const scene = &run.scene;
+  FrameLoop* const loop = &run.loop;
+  Screen& screen = run.screen;
+  InputSystem& input = run.input;
+  AppLifecycle& lifecycle = run.lifecycle;
+  UiSystem* const ui = &run.ui;
+  PhysicsWorld* const physics = &run.physics;
+  std::unique_ptr<WindowAdPresenter>& adPresenter = run.adPresenter;
+  std::unique_ptr<LocalServices>& services = run.services;
   std::string error;
   Ref<game::GameManager> game;
   Ref<game::ScoreManager> score;

@@ -3,12 +3,18 @@
 // A stage played the way the game plays it: the test stage copied from its file, the main
 // scene's managers, physics, the input system and the mouse stand-in of the desktop build.
 // Shared by the rope tests and the rope benchmark.
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/stage_manager.hpp"
-#include "game/game_host.hpp"
+#include "game/flow/stage_start.hpp"
+#include "game/game_run.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "game/rope/hand_mark2.hpp"
@@ -35,11 +41,12 @@ class StageHarness {
  public:
   static constexpr float kFrame = 1.0f / 60;
 
+  // `edit` changes the stage file's JSON before it is loaded (from the file's own folder).
   explicit StageHarness(const std::string& stageFile = ROPEWRAP_SOURCE_DIR
-                        "/assets/stages/test_stage.json") {
-    vibrator = std::make_shared<RecordingVibratorBridge>(26);
-    game::VibrationMng::SetBridge(vibrator);
-
+                        "/assets/stages/test_stage.json",
+                        const std::function<void(nlohmann::json&)>& edit = {},
+                        std::shared_ptr<VibratorBridge> bridge = {})
+      : run(Options(bridge ? std::move(bridge) : std::shared_ptr<VibratorBridge>(vibrator))) {
     ObjectRef main = scene.CreateObject("Main");
     gameManager = &main->AddComponent<game::GameManager>();
     vibration = &main->AddComponent<game::MoveVibrationManager>();
@@ -48,7 +55,18 @@ class StageHarness {
     SceneLoader loader(scene, registry);
     SceneFileOptions options;
     options.asTemplate = true;
-    SceneFileResult loaded = loader.LoadFile(stageFile, options);
+    SceneFileResult loaded;
+    if (edit) {
+      std::ifstream in(stageFile, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      nlohmann::json json = nlohmann::json::parse(text.str());
+      edit(json);
+      const std::filesystem::path path(stageFile);
+      loaded = loader.LoadText(json.dump(), path.filename().string(), options, path.parent_path());
+    } else {
+      loaded = loader.LoadFile(stageFile, options);
+    }
     error = loaded.error;
     if (!loaded.Ok()) return;
     stage = scene.Instantiate(loaded.Root());
@@ -62,17 +80,14 @@ class StageHarness {
     // The stage is started the way the game's stage start does it, without the title and
     // the fades around it: the flow's own tests play those.
     gameManager->SetEnabled(false);
-    stageManager->Initialize(gameManager.Get(), nullptr, nullptr, nullptr, vibration.Get(), 1, 1);
-    controller->Initialize(rope.Get());
-    stageManager->StartInGame(true);
+    game::BeginStage(*stageManager, *rope,
+                     {.game = gameManager.Get(),
+                      .vibration = vibration.Get(),
+                      .input = controller.Get(),
+                      .tutorial = true});
     controller->SetActiveUpdate(true);
     Step();
   }
-  ~StageHarness() {
-    host.DestroyScene();
-    game::VibrationMng::SetBridge(nullptr);
-  }
-
   bool Ok() const { return error.empty(); }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) loop.Step(kFrame);
@@ -100,14 +115,23 @@ class StageHarness {
   game::GameStatus Status() const { return gameManager->GetGameStatus(); }
 
   // The stage is played by the hand alone: the pointer does not reach the interface.
-  game::GameHost host{{.pointerToInterface = false}};
-  ComponentRegistry& registry = host.registry;
-  Scene& scene = host.scene;
-  FrameLoop& loop = host.loop;
-  Screen& screen = host.screen;
-  InputSystem& input = host.input;
-  PhysicsWorld& physics = host.physics;
-  std::shared_ptr<RecordingVibratorBridge> vibrator;
+  static game::RunOptions Options(std::shared_ptr<VibratorBridge> bridge) {
+    game::RunOptions options;
+    options.assets = ROPEWRAP_SOURCE_DIR "/assets";
+    options.pointerToInterface = false;
+    options.vibrator = std::move(bridge);
+    return options;
+  }
+
+  // The device calls of the play, unless the harness was given a bridge of its own.
+  std::shared_ptr<RecordingVibratorBridge> vibrator = std::make_shared<RecordingVibratorBridge>(26);
+  game::GameRun run;
+  ComponentRegistry& registry = run.registry;
+  Scene& scene = run.scene;
+  FrameLoop& loop = run.loop;
+  Screen& screen = run.screen;
+  InputSystem& input = run.input;
+  PhysicsWorld& physics = run.physics;
   std::string error;
 
   Ref<game::GameManager> gameManager;

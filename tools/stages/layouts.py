@@ -1,5 +1,6 @@
-"""The thirty stage layouts, in play order. Each function receives a fresh Stage and places
-its pieces and the hand's way through it (the stored solution and the hint line).
+"""The stage layouts; LAYOUTS at the end gives the play order. Each function receives a fresh
+Stage and places its pieces and the hand's way through it (the stored solution and the hint
+line).
 
 Coordinates are world units; at camera size 5 the hand can reach x in [-2.15, 2.15] and y in
 [-4.25, 3.2] inside the walls at the view's edges.
@@ -13,7 +14,6 @@ def first_drag(s):
     s.bubble = ("Drag the hand to the star", -0.8, -0.4)
     s.fail("Spike", -2.0, -3.1, 0.6, 0.6)
     s.success_text = "Nice drag!"
-    s.tutorial_speed = 2.0
     s.drag(1.3, 2.6, 2.2)
 
 
@@ -132,11 +132,7 @@ def door_switch(s):
     s.comment = "touch the switch to slide the door open, then go through and round the pin"
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.8)
     s.spiked_wall("Shelf", -0.8, 1.5, 3.5, pins=["right"])
-    door = s.ingame("DoorShut")
-    s.wall("DoorShut", 1.8, 1.5, 1.4, 0.35)
-    s.wall("DoorOpening", 1.8, 1.5, 1.4, 0.35, active=False,
-           extra=[s.mover((1.8, 1.5), (3.3, 1.5), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", -1.8, -2.2, door, s.ingame("DoorOpening"))
+    s.switch("Switch", -1.8, -2.2, *s.door("Door", 1.8, 1.5, 1.4, 0.35, (3.3, 1.5)))
     s.drag(-1.8, -2.2, 1.0)
     s.wait(0.9)
     s.drag(1.8, 0.6)
@@ -151,22 +147,10 @@ def pendulum(s):
     s.spiked_wall("Ledge", -0.3, -1.0, 3.0, pins=["left", "right"])
     arm = s.group("Pivot", -0.6, 3.4, extra=[s.swing(-30, 30, 1.3)])
     s.fail("PendulumArm", 0, -1.6, 0.24, 3.2, parent=arm["children"])
+    s.swing_track("PendulumTrack", (-0.6, 3.4), 3.2, -30, 30)
     s.drag(1.8, -2.2)
     s.drag(1.9, 0.0)
     s.drag(1.9, 2.8)
-
-
-def patrol(s):
-    """The patrol"""
-    s.comment = "the spiky guard paces the right; take the left end of the ledge instead"
-    s.start, s.hand, s.goal = (1.5, -4.1), (1.5, -3.3), (-1.9, 2.8)
-    s.spiked_wall("Ledge", 0, -1.0, 2.0, pins=["left", "right"])
-    s.fail("Guard", 0.3, 1.3, 0.5, 0.5,
-           extra=[s.mover((0.3, 1.3), (1.9, 1.3), 1.1, mode="turn")])
-    s.drag(-0.2, -2.4)
-    s.drag(-1.9, -2.0)
-    s.drag(-1.9, 1.0)
-    s.drag(-1.9, 2.8)
 
 
 def orbit(s):
@@ -199,7 +183,9 @@ def traffic_light(s):
     s.pin("GapPin", 1.67, 0.3, relational=["StartPoint"])
     s.fail("Watcher", -0.9, 1.4, 0.5, 0.5)
     s.drag(0.9, -0.6)
-    s.wait(1.0)
+    # Cross as the barrier goes out, whenever the player started.
+    s.waitfor("Barrier", "active")
+    s.waitfor("Barrier", "inactive")
     s.drag(0.9, 1.1, 0.6)
     s.drag(1.45, 2.6, 0.6)
     s.drag(-1.5, 2.6)
@@ -207,16 +193,19 @@ def traffic_light(s):
 
 def inside_the_ring(s):
     """Inside the ring"""
-    s.comment = "a comet circles the whole field: stay inside its ring and go over the wall"
+    s.comment = ("a comet circles the whole field: stay inside its ring, over the wall and in "
+                 "under the ledge")
     s.zoom = 7.5
-    s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.0, 0.0)
+    s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.6, -1.2)
     s.spiked_wall("Divider", 0, -0.3, 0.35, 2.6, pins=["top-left", "top-right"])
+    s.spiked_wall("Ledge", 2.7, -0.3, 3.0, pins=["left"])
     s.fail("Comet", 0, 2.0, 0.5, 0.5)
     s.orbit_test("CometPath", s.ingame("Comet"))
     s.drag(-1.0, 1.3)
     s.drag(0, 1.5)
-    s.drag(1.0, 1.2)
-    s.drag(2.0, 0.0)
+    s.drag(0.7, 0.9)
+    s.drag(0.7, -1.0)
+    s.drag(2.6, -1.2)
 
 
 def rope_switch(s):
@@ -225,10 +214,7 @@ def rope_switch(s):
                  "switch to open the door, then go through")
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.7)
     s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
-    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
-    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    s.switch("Switch", -0.6, -1.6, *s.door("Door", 1.83, 1.2, 1.46, 0.35, (3.4, 1.2)))
     for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
                              ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
         s.wall(name, x, y, w, h)
@@ -252,21 +238,6 @@ def sliding_gates(s):
     s.drag(-1.9, 0.4)
     s.drag(-1.9, 2.4)
     s.drag(0.4, 3.0)
-
-
-def windmill(s):
-    """Windmill"""
-    s.comment = "the spiked sails rock to and fro; carry the rope round them on the right pins"
-    s.start, s.hand, s.goal = (0.3, -4.1), (0.3, -3.3), (-0.3, 3.0)
-    s.fail("Hub", 0, 0.3, 0.45, 0.45)
-    mill = s.group("Sails", 0, 0.3, extra=[s.swing(-40, 40, 1.2)])
-    s.fail("SailA", 0, 0, 2.4, 0.22, parent=mill["children"])
-    s.fail("SailB", 0, 0, 0.22, 2.4, parent=mill["children"])
-    s.pin("PinLow", 1.8, -1.3, relational=["StartPoint"])
-    s.pin("PinHigh", 1.8, 1.9, relational=["PinLow"])
-    s.drag(2.1, -2.6)
-    s.drag(2.15, 2.6)
-    s.drag(-0.3, 3.0)
 
 
 def guard_lane(s):
@@ -313,47 +284,6 @@ def over_the_orbit(s):
     s.drag(1.9, -3.2)
 
 
-def two_lights(s):
-    """Two lights"""
-    s.comment = ("the two barriers take turns; cross each while it is out and hook the rope on "
-                 "the pin in its middle before it lights again")
-    s.start, s.hand, s.goal = (0, -4.1), (0.9, -3.3), (-1.5, 2.9)
-    for row, y in (("RowLow", -1.0), ("RowHigh", 1.4)):
-        s.add({"name": row + "Track", "position": [0, y], "components": [
-            {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"},
-             "_color": ["fail", 0.18], "_size": [5.12, 0.28], "_sortingOrder": 1}]})
-        group = s.group(row, 0, y)
-        s.fail(row + "Left", -1.405, 0, 2.31, 0.28, parent=group["children"])
-        s.fail(row + "Right", 1.405, 0, 2.31, 0.28, parent=group["children"])
-    s.pin("PinLow", 0, -1.0, relational=["StartPoint"])
-    s.pin("PinHigh", 0, 1.4, relational=["PinLow"])
-    s.blinker("Lights", s.ingame("RowLow"), s.ingame("RowHigh"), 2200)
-    s.drag(0.9, -1.8)
-    s.wait(1.0)
-    s.drag(0.9, -0.2, 0.4)
-    s.drag(-0.6, 0.2, 0.5)
-    s.drag(-1.0, 0.6, 0.3)
-    s.wait(0.8)
-    s.drag(-1.0, 2.2, 0.4)
-    s.drag(0.6, 2.7, 0.5)
-    s.drag(-1.5, 2.9)
-
-
-def swing_gate(s):
-    """The swing gate"""
-    s.comment = "the spiked gate swings open and shut: slip through while it is up, rope on the pin"
-    s.start, s.hand, s.goal = (0.8, -4.1), (0.0, -3.3), (1.4, 2.8)
-    gate = s.group("GateHinge", -2.45, 0.5, extra=[s.swing(0, 80, 1.5)])
-    s.fail("GateArm", 1.5, 0, 3.0, 0.26, parent=gate["children"])
-    s.wall("GateStop", 1.8, 0.5, 1.5, 0.35)
-    s.pin("GatePin", 0.8, 0.5, relational=["StartPoint"])
-    s.drag(0.2, -0.5)
-    s.wait(1.2)
-    s.drag(0.2, 1.4, 0.35)
-    s.drag(0.6, 2.6, 0.4)
-    s.drag(1.4, 2.8)
-
-
 def ring_maze(s):
     """The ring maze"""
     s.comment = "inside the comet's ring: over the first wall, under the second, never outside"
@@ -375,15 +305,11 @@ def two_switches(s):
     s.comment = "the low switch opens the left door, the middle switch the right door"
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.75)
     s.spiked_wall("Middle", 0.73, -1.0, 3.66, pins=["left"])
-    s.wall("DoorLowShut", -1.83, -1.0, 1.46, 0.35)
-    s.wall("DoorLowOpening", -1.83, -1.0, 1.46, 0.35, active=False,
-           extra=[s.mover((-1.83, -1.0), (-3.4, -1.0), 0.8, mode="one", from_start=False)])
+    low = s.door("DoorLow", -1.83, -1.0, 1.46, 0.35, (-3.4, -1.0), mark=1)
     s.spiked_wall("Shelf", -0.73, 1.4, 3.66, pins=["right"])
-    s.wall("DoorHighShut", 1.83, 1.4, 1.46, 0.35)
-    s.wall("DoorHighOpening", 1.83, 1.4, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.4), (3.4, 1.4), 0.8, mode="one", from_start=False)])
-    s.switch("SwitchLow", 1.8, -2.6, s.ingame("DoorLowShut"), s.ingame("DoorLowOpening"))
-    s.switch("SwitchHigh", 1.8, 0.2, s.ingame("DoorHighShut"), s.ingame("DoorHighOpening"))
+    high = s.door("DoorHigh", 1.83, 1.4, 1.46, 0.35, (3.4, 1.4), mark=2)
+    s.switch("SwitchLow", 1.8, -2.6, *low, mark=1)
+    s.switch("SwitchHigh", 1.8, 0.2, *high, mark=2)
     s.drag(1.8, -2.6)
     s.wait(0.9)
     s.drag(-1.8, -2.3)
@@ -422,33 +348,13 @@ def busy_crossing(s):
     s.drag(-1.5, 2.8)
 
 
-def lights_out(s):
-    """Lights out"""
-    s.comment = "the barrier blinks too fast to trust: hit the switch in the corner to put it out"
-    s.start, s.hand, s.goal = (0.6, -4.1), (0.6, -3.3), (0.6, 2.8)
-    lights = s.group("Barrier", 0, 0.4)
-    s.fail("BarrierBar", 0, 0, 5.2, 0.3, parent=lights["children"])
-    s.add({"name": "BarrierTrack", "position": [0, 0.4], "components": [
-        {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"}, "_color": ["fail", 0.18],
-         "_size": [5.2, 0.3], "_sortingOrder": 1}]})
-    s.add({"name": "BarrierGone", "active": False, "components": []})
-    s.blinker("BarrierTimer", s.ingame("Barrier/BarrierBar"), s.ingame("BarrierGone"), 800)
-    s.switch("Switch", -1.9, -3.0, s.ingame("Barrier"), s.ingame("BarrierGone"))
-    s.drag(-1.9, -3.0)
-    s.wait(0.3)
-    s.drag(0.6, 2.8)
-
-
 def night_watch(s):
     """Night watch"""
     s.comment = ("sweep the rope over the caged switch, go through the door, and keep the rope "
                  "above the guard on the high pin")
     s.start, s.hand, s.goal = (0, -4.1), (0, -3.3), (-0.8, 2.95)
     s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
-    s.wall("DoorShut", 1.83, 1.2, 1.46, 0.35)
-    s.wall("DoorOpening", 1.83, 1.2, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.2), (3.4, 1.2), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", -0.6, -1.6, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    s.switch("Switch", -0.6, -1.6, *s.door("Door", 1.83, 1.2, 1.46, 0.35, (3.4, 1.2)))
     for name, x, y, w, h in (("CageLeft", -1.15, -1.6, 0.2, 1.3), ("CageRight", -0.05, -1.6, 0.2, 1.3),
                              ("CageTop", -0.6, -1.05, 1.3, 0.2), ("CageBottom", -0.6, -2.15, 1.3, 0.2)):
         s.wall(name, x, y, w, h)
@@ -462,31 +368,112 @@ def night_watch(s):
     s.drag(-0.8, 2.95)
 
 
+FINALE_WAIT = 2.3
+
+
 def finale(s):
     """Finale"""
-    s.comment = ("round the sliding bar on its pin, the switch for the door, through it and "
-                 "past the pendulum to the goal")
+    s.comment = ("round the sliding bar on its pin, the switch that sets the door going, "
+                 "through it while it stands open and past the pendulum to the goal")
     s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 2.8)
     s.fail("Slider", -1.0, -1.6, 1.8, 0.24, extra=[s.mover((-1.0, -1.6), (0.2, -1.6), 1.2)])
     s.pin("SliderPin", 1.7, -1.6, relational=["StartPoint"])
     s.spiked_wall("Shelf", -0.73, 1.3, 3.66, pins=["right"])
-    s.wall("DoorShut", 1.83, 1.3, 1.46, 0.35)
-    s.wall("DoorOpening", 1.83, 1.3, 1.46, 0.35, active=False,
-           extra=[s.mover((1.83, 1.3), (3.4, 1.3), 0.8, mode="one", from_start=False)])
-    s.switch("Switch", 1.9, -0.2, s.ingame("DoorShut"), s.ingame("DoorOpening"))
+    s.switch("Switch", 1.9, -0.2, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3),
+                                          duration=1.0, cycles=True))
     arm = s.group("Pivot", -1.3, 3.45, extra=[s.swing(-35, 35, 1.1)])
     s.fail("PendulumArm", 0, -0.8, 0.22, 1.6, parent=arm["children"])
+    s.swing_track("PendulumTrack", (-1.3, 3.45), 1.6, -35, 35)
     s.fail("Guard", -1.2, -0.2, 0.5, 0.5)
     s.drag(1.8, -2.8)
     s.drag(1.9, -0.2)
-    s.wait(0.9)
-    s.drag(1.8, 0.6)
-    s.drag(1.8, 2.4)
+    s.drag(1.8, 0.5)
+    s.wait(FINALE_WAIT)
+    s.drag(1.85, 2.4, 0.45)
     s.drag(0.4, 2.8)
 
 
-LAYOUTS = [first_drag, around_the_corner, sidestep, zigzag, wrong_way, cup, slalom, serpentine,
-           sliding_bar, door_switch, pendulum, patrol, orbit, traffic_light,
-           inside_the_ring, rope_switch, sliding_gates, windmill, guard_lane, three_corners,
-           over_the_orbit, two_lights, swing_gate, ring_maze, two_switches, hairpin,
-           busy_crossing, lights_out, night_watch, finale]
+def shut_behind(s):
+    """Don't touch"""
+    s.comment = ("the plate by the wall shuts the gate in the gap when the hand or the rope "
+                 "touches it: keep both clear of it on the way up")
+    s.start, s.hand, s.goal = (0, -4.0), (0, -3.3), (-1.5, 2.6)
+    s.spiked_wall("Shelf", -0.73, 1.2, 3.66, pins=["right"])
+    s.switch("Trap", 1.95, -0.6, *s.door("Gate", 1.83, 1.2, 1.46, 0.35, (3.4, 1.2),
+                                            closes=True, duration=0.5))
+    s.fail("Post", -1.2, -1.2, 0.5, 0.5)
+    s.drag(0.9, -1.0)
+    s.drag(1.8, 0.3)
+    s.drag(1.8, 2.4)
+    s.drag(-1.5, 2.6)
+
+
+BUSY_DOOR_WAIT = 1.35
+
+
+def timed_door(s):
+    """The busy door"""
+    s.comment = ("the switch sets the door sliding open and shut for good: wait under it and "
+                 "slip through while it stands open")
+    s.start, s.hand, s.goal = (0, -4.0), (0, -3.3), (-0.8, 2.8)
+    s.spiked_wall("Shelf", -0.8, 1.5, 3.5, pins=["right"])
+    s.switch("Switch", -1.8, -2.2, *s.door("Door", 1.8, 1.5, 1.4, 0.35, (3.3, 1.5),
+                                           duration=1.1, cycles=True))
+    s.drag(-1.8, -2.2, 1.0)
+    s.drag(1.8, 0.5, 1.4)
+    s.wait(BUSY_DOOR_WAIT)
+    s.drag(1.85, 2.4, 0.45)
+    s.drag(-0.8, 2.8)
+
+
+def back_out(s):
+    """Back out"""
+    s.comment = ("the switch lies past the shelf's end, the door it opens is back below: after "
+                 "pressing it, come back round the pin so the rope lets go of it")
+    s.start, s.hand, s.goal = (-0.6, -4.0), (-0.6, -3.3), (1.8, -3.2)
+    s.spiked_wall("Shelf", 0.8, -1.0, 3.5, pins=["left"])
+    s.switch("Switch", 1.8, 0.4, *s.door("Door", 0.85, -2.96, 0.35, 3.575, (0.85, -7.0)))
+    s.drag(-1.9, -2.0)
+    s.drag(-1.9, 0.3)
+    s.drag(1.8, 0.4)
+    s.wait(0.8)
+    s.drag(-1.9, 0.3)
+    s.drag(-1.9, -2.0)
+    s.drag(0.2, -2.4)
+    s.drag(1.8, -3.2)
+
+
+def lift(s):
+    """The lift"""
+    s.comment = ("no pin at the shelf's end, but one rides up and down beside it: catch the "
+                 "rope on it while it is high and cross to the goal before it sinks")
+    s.start, s.hand, s.goal = (0, -4.0), (0, -3.3), (-1.5, 2.6)
+    s.spiked_wall("Shelf", -0.68, 0.5, 3.76)
+    s.pin("Lift", 1.5, -1.2, relational=["StartPoint"],
+          extra=[s.mover((1.5, -1.2), (1.5, 2.6), 1.8)])
+    s.drag(2.05, -0.6)
+    # Go up behind the lift as it rises past the middle, whenever the player started.
+    s.waitfor("Lift", "y < 0")
+    s.waitfor("Lift", "y > 1")
+    s.drag(2.05, 2.5, 0.7)
+    s.drag(-1.5, 2.6, 1.2)
+
+
+def boulder(s):
+    """The boulder"""
+    s.comment = ("the orange boulder at the shelf's end holds the rope like a pin; the dark "
+                 "rock by the wall does not")
+    s.start, s.hand, s.goal = (0.4, -4.0), (0.4, -3.3), (-1.5, 2.6)
+    s.spiked_wall("Shelf", -1.1, 0.6, 2.9)
+    s.rock("Boulder", 0.75, 0.6, 0.8, hookable=True)
+    s.rock("Stone", 2.2, -1.4, 0.6)
+    s.drag(1.7, -1.0)
+    s.drag(1.75, 1.9)
+    s.drag(-1.5, 2.6)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, pendulum, boulder, sliding_bar, wrong_way,
+           orbit, door_switch, zigzag, rope_switch, traffic_light, cup, shut_behind,
+           inside_the_ring, lift, sliding_gates, timed_door, back_out, guard_lane, three_corners,
+           slalom, over_the_orbit, two_switches, ring_maze, hairpin, busy_crossing, serpentine,
+           night_watch, finale]

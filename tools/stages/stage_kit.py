@@ -14,6 +14,21 @@ ASPECT = 540 / 960
 WALL = 0.5  # thickness of the walls at the view's edges
 TOP_WALL = 0.3  # the top one is thinner: it sits just below the HUD
 HUD = 1.15  # world units kept free at the top for the HUD at camera size 5
+# The ad banner: 75 of the canvas' 960 pixels at the bottom of the view.
+BANNER = 10 * 75 / 960
+# Floor showing above the banner, in world units at camera size 5.
+FLOOR_SHOWN = 0.1
+
+
+def view_of(zoom):
+    """The camera's size and height that show a play area laid out for `zoom` (its walls at
+    the edges of a view of that size) whole between the HUD and the banner. The view zooms
+    out a little and shifts down, so nothing of play lies under the banner."""
+    # top wall: c + s - HUD*s/5 - TOP_WALL/2 = zoom - HUD*zoom/5 - TOP_WALL/2
+    # floor:    c - s + (BANNER + FLOOR_SHOWN)*s/5 = -zoom + WALL/2
+    size = (zoom * (2 - HUD / 5) - WALL / 2) / (2 - (HUD + BANNER + FLOOR_SHOWN) / 5)
+    centre = zoom - HUD * zoom / 5 - size + HUD * size / 5
+    return round(size, 3), round(centre, 3)
 
 
 class Stage:
@@ -28,21 +43,21 @@ class Stage:
         self.start = (0, -4)
         self.hand = (0, -3.2)
         self.goal = (0, 3)
-        self.steps = []        # the solution: ("drag", x, y, seconds) / ("wait", seconds)
+        # the solution: ("drag", x, y, seconds) / ("wait", seconds) / ("waitfor", name, until)
+        self.steps = []
         self.bubble = None
         self.success_text = "Clear!"
         self.fail_text = "Try again"
         self.names = set()
         self.comment = ""
         self.hand_speed = 2.5
-        self.tutorial_speed = 1.0
 
     # ---- paths -------------------------------------------------------------------------
     def path(self, *parts):
         return "/".join((self.root,) + parts)
 
-    def ingame(self, name):
-        return self.path("InGame", name)
+    def ingame(self, *names):
+        return self.path("InGame", *names)
 
     def _unique(self, name):
         if name in self.names:
@@ -66,27 +81,32 @@ class Stage:
                  "_hookableIndex": self.hookables, "_parentObject": self.ingame(name),
                  "_relationalObjects": [self.ingame(r) for r in relational]},
                 {"type": "PinCollider"},
-                {"type": "SpriteRenderer", "_sprite": {"image": "art/pin.svg"},
+                # A sticky pin looks it: it keeps the rope where a plain pin lets go.
+                {"type": "SpriteRenderer",
+                 "_sprite": {"image": "art/pin_sticky.svg" if relational else "art/pin.svg"},
                  "_size": [0.46, 0.46], "_sortingOrder": 5},
             ] + list(extra)}
+        self._track_for(obj, 0.4, 0.4, extra)
         return self.add(obj, parent)
 
-    def wall(self, name, x, y, w, h, rot=0, extra=(), active=True, parent=None):
+    def wall(self, name, x, y, w, h, rot=0, extra=(), active=True, parent=None, order=1):
         obj = {"name": name, "tag": "Placement", "layer": "Placement", "position": [x, y],
                "components": [
                    {"type": "BoxCollider2D", "size": [w, h]},
                    {"type": "SpriteRenderer", "_sprite": {"image": "art/wall.svg"},
-                    "_size": [w, h], "_sortingOrder": 1},
+                    "_size": [w, h], "_sortingOrder": order},
                ] + list(extra)}
         if rot:
             obj["rotation"] = [0, 0, rot]
         if not active:
             obj["active"] = False
+        self._track_for(obj, w, h, extra, "ink")
         return self.add(obj, parent)
 
     def rock(self, name, x, y, size, hookable=False, extra=()):
         comps = [{"type": "BoxCollider2D", "size": [size, size]},
-                 {"type": "SpriteRenderer", "_sprite": {"image": "art/rock.svg"},
+                 {"type": "SpriteRenderer",
+                  "_sprite": {"image": "art/rock_hook.svg" if hookable else "art/rock.svg"},
                   "_size": [size * 1.08, size * 1.08], "_sortingOrder": 1}]
         if hookable:
             self.hookables += 1
@@ -127,6 +147,7 @@ class Stage:
             obj["rotation"] = [0, 0, rot]
         if not active:
             obj["active"] = False
+        self._track_for(obj, w, h, extra)
         return self.add(obj, parent)
 
     def spiked_wall(self, name, x, y, w, h=0.35, pins=(), rot=0):
@@ -167,17 +188,76 @@ class Stage:
     def child_path(self, group, name):
         return self.ingame(group["name"]) + "/" + name
 
-    def switch(self, name, x, y, begin, after):
-        """A switch plate: the hand or the rope touching it swaps `begin` for `after`."""
+    def switch(self, name, x, y, begin, after, mark=1):
+        """A switch plate: the hand or the rope touching it swaps `begin` for `after`. It
+        shows `mark` pips, as do the doors it works, and looks pressed once it has worked (a
+        second switch on the same plate swaps its two pictures)."""
+        up, down = name + "Up", name + "Down"
         obj = {"name": name, "tag": "Switch", "position": [x, y],
                "components": [
                    {"type": "BoxCollider2D", "size": [0.6, 0.6]},
                    {"type": "SwitchObjectController", "_beginObject": begin,
                     "_afterObject": after},
-                   {"type": "SpriteRenderer", "_sprite": {"image": "art/switch.svg"},
-                    "_color": "#ffffff", "_size": [0.64, 0.64], "_sortingOrder": 1},
-               ]}
+                   {"type": "SwitchObjectController", "_beginObject": self.ingame(name, up),
+                    "_afterObject": self.ingame(name, down)}],
+               "children": [
+                   {"name": up, "components": [
+                       {"type": "SpriteRenderer", "_sprite": {"image": "art/switch.svg"},
+                        "_size": [0.64, 0.64], "_sortingOrder": 1}],
+                    "children": self._pips(name, mark, 0.0, -0.22)},
+                   {"name": down, "active": False, "components": [
+                       {"type": "SpriteRenderer", "_sprite": {"image": "art/switch_pressed.svg"},
+                        "_size": [0.64, 0.64], "_sortingOrder": 1}]}]}
+        self._unique(up)
+        self._unique(down)
         return self.add(obj)
+
+    def _pips(self, owner, count, x, y, rot=0):
+        """`count` small marks in a row centred on (x, y) of their owner."""
+        pips = []
+        for i in range(count):
+            name = owner + "Pip%d" % (i + 1)
+            self._unique(name)
+            off = (i - (count - 1) / 2) * 0.17
+            px, py = (x + off, y) if rot == 0 else (x, y + off)
+            pips.append({"name": name, "position": [round(px, 3), round(py, 3)], "components": [
+                {"type": "SpriteRenderer", "_sprite": {"image": "art/pip.svg"},
+                 "_size": [0.14, 0.14], "_sortingOrder": 2}]})
+        return pips
+
+    def door(self, name, x, y, w, h, to, mark=1, closes=False, duration=0.8, cycles=False):
+        """A door worked by the switch with the same `mark`: drawn barred in the switch's
+        colour over a dashed frame that stays where it stands. It slides to `to` when its
+        switch is touched; with `closes` it stands open at `to` and slides shut into place;
+        with `cycles` it slides open and shut again for good, `duration` each way.
+        Returns the (begin, after) object paths to hand to the switch."""
+        self.add({"name": name + "Frame", "position": [x, y], "components": [
+            {"type": "SpriteRenderer", "_sprite": {"image": "art/door_frame.svg"},
+             "_size": [w, h], "_sortingOrder": 0}]})
+        along = 0 if w >= h else 90
+
+        def body(suffix, at, active, extra):
+            obj = {"name": name + suffix, "tag": "Placement", "layer": "Placement",
+                   "position": list(at), "components": [
+                       {"type": "BoxCollider2D", "size": [w, h]},
+                       {"type": "SpriteRenderer", "_sprite": {"image": "art/door.svg"},
+                        "_size": [w, h], "_sortingOrder": 1}] + extra,
+                   "children": self._pips(name + suffix, mark, 0, 0, along)}
+            if not active:
+                obj["active"] = False
+            return self.add(obj)
+
+        if closes:
+            # Open: a marker where the door waits; the after object slides into the way.
+            self.add({"name": name + "Open", "position": list(to), "components": []})
+            body("Closing", to, False, [self.mover(to, (x, y), duration, mode="one",
+                                                   from_start=False)])
+            return self.ingame(name + "Open"), self.ingame(name + "Closing")
+        body("Shut", (x, y), True, [])
+        body("Opening", (x, y), False, [self.mover((x, y), to, duration,
+                                                   mode="loop" if cycles else "one",
+                                                   from_start=False)])
+        return self.ingame(name + "Shut"), self.ingame(name + "Opening")
 
     # ---- gimmicks (components to pass as `extra`) ----------------------------------------
     @staticmethod
@@ -208,6 +288,38 @@ class Stage:
         return self.add({"name": name, "components": [
             {"type": "RotateAroundTest", "_target": target}, self.track(4, 2)]})
 
+    def _track_for(self, obj, w, h, extra, colour="fail"):
+        """Under an object that slides by itself, a faint band over the whole way it runs."""
+        for c in extra:
+            if c.get("type") != "PositionMoveGimmick" or not c["isMoveFromStart"]:
+                continue
+            # The plain motion runs between where the object stands and its end; the turning
+            # one also reaches its start.
+            ends = [obj["position"][:2], c["_endPos"][:2]]
+            if c["isTurn"]:
+                ends.append(c["_startPos"][:2])
+            x0, x1 = min(p[0] for p in ends), max(p[0] for p in ends)
+            y0, y1 = min(p[1] for p in ends), max(p[1] for p in ends)
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            self.add({"name": obj["name"] + "Track", "position": [round(cx, 3), round(cy, 3)],
+                      "components": [
+                          {"type": "SpriteRenderer", "_sprite": {"shape": "RoundedBox"},
+                           "_color": [colour, 0.16],
+                           "_size": [round(abs(x1 - x0) + w, 3), round(abs(y1 - y0) + h, 3)],
+                           "_sortingOrder": 0}]})
+
+    def swing_track(self, name, pivot, radius, start_deg, end_deg, offset_deg=0):
+        """A faint arc where the far end of an arm hung below `pivot` swings."""
+        points = []
+        for i in range(33):
+            a = math.radians(start_deg + (end_deg - start_deg) * i / 32 + offset_deg)
+            points.append([round(pivot[0] + radius * math.sin(a), 3),
+                           round(pivot[1] - radius * math.cos(a), 3), 0])
+        return self.add({"name": name, "components": [
+            {"type": "LineRenderer", "_positions": points, "_startWidth": 0.08,
+             "_endWidth": 0.08, "_startColor": ["fail", 0.25], "_endColor": ["fail", 0.25],
+             "_numCornerVertices": 2, "_sortingOrder": 0}]})
+
     @staticmethod
     def track(width, height):
         """A faint ellipse that shows where an orbiting object runs."""
@@ -224,6 +336,10 @@ class Stage:
     def wait(self, seconds):
         self.steps.append(("wait", seconds))
 
+    def waitfor(self, name, until):
+        """Hold still until the object shows `until`: "active", "inactive", "x < 0.5" ..."""
+        self.steps.append(("waitfor", name, until))
+
     def route(self):
         """The hand's way: its start and every drag target."""
         points = [self.hand]
@@ -231,6 +347,36 @@ class Stage:
             if step[0] == "drag":
                 points.append((step[1], step[2]))
         return points
+
+    # The tutorial hand's pace along the hint line, in world units per second, and the time
+    # of its slowest move.
+    GUIDE_PACE = 2.5
+    GUIDE_LONGEST = 1.0
+
+    def guide(self):
+        """The hint line's points and the tutorial hand's setting. A move to a point lasts the
+        setting divided by that point's distance from the first one, so the line takes extra
+        points on the route (shorter steps the farther they lie) and the hand keeps about
+        GUIDE_PACE; the nearest point sets the slowest move to GUIDE_LONGEST."""
+        route = self.route()
+        first = route[0]
+        setting = self.GUIDE_PACE * self.GUIDE_LONGEST
+        work = self.GUIDE_PACE * setting
+        points = [first]
+        for a, b in zip(route, route[1:]):
+            length = math.dist(a, b)
+            done = 0.0
+            while length - done > 1e-6:
+                at = (a[0] + (b[0] - a[0]) * done / length, a[1] + (b[1] - a[1]) * done / length)
+                near = math.dist(first, at)
+                step = (-near + math.sqrt(near * near + 4 * work)) / 2
+                # No sliver at a corner: a short rest of the leg joins this step.
+                done = length if length - done < step * 1.3 else done + step
+                points.append((round(a[0] + (b[0] - a[0]) * done / length, 3),
+                               round(a[1] + (b[1] - a[1]) * done / length, 3)))
+        nearest = min((math.dist(first, p) for p in points[1:] if math.dist(first, p) > 0.01),
+                      default=setting)
+        return points, round(min(setting, nearest * self.GUIDE_LONGEST), 2)
 
     def solution_text(self):
         lines = ["# Stage %d, %s: %s" % (self.number, self.title, self.comment),
@@ -240,6 +386,9 @@ class Stage:
         for step in self.steps:
             if step[0] == "wait":
                 lines.append("wait %g" % step[1])
+                continue
+            if step[0] == "waitfor":
+                lines.append("waitfor %s %s" % (step[1], step[2]))
                 continue
             _, x, y, seconds = step
             if seconds is None:
@@ -251,17 +400,28 @@ class Stage:
 
     # ---- the whole file ---------------------------------------------------------------
     def edge_walls(self):
+        # The play area is laid out for a view of `zoom`; the camera shows a little more
+        # (view_of), which the walls fill out to the view's edges.
         half_w = self.zoom * ASPECT
         half_h = self.zoom
+        size, centre = view_of(self.zoom)
         top = half_h - HUD * self.zoom / 5 - TOP_WALL / 2
+        bottom = centre - size - WALL  # below the view's edge
+        floor = -half_h + WALL / 2
+        outer = size * ASPECT + WALL / 2
+        inner = half_w - WALL / 2
         walls = self.group("Walls")
-        inner_h = top + half_h
+        side_w = outer - inner
+        side_h = top + TOP_WALL / 2 - bottom
+        side_y = (top + TOP_WALL / 2 + bottom) / 2
         for name, x, y, w, h in (
-                ("WallLeft", -half_w, (top - half_h) / 2, WALL, inner_h + WALL),
-                ("WallRight", half_w, (top - half_h) / 2, WALL, inner_h + WALL),
-                ("WallTop", 0, top, 2 * half_w, TOP_WALL),
-                ("WallBottom", 0, -half_h, 2 * half_w, WALL)):
-            self.wall(name, x, y, w, h, parent=walls["children"])
+                ("WallLeft", -(inner + side_w / 2), side_y, side_w, side_h),
+                ("WallRight", inner + side_w / 2, side_y, side_w, side_h),
+                ("WallTop", 0, top, 2 * outer, TOP_WALL),
+                ("WallBottom", 0, (floor + bottom) / 2, 2 * outer, floor - bottom)):
+            # Over the doors, which slide away under them.
+            self.wall(name, round(x, 3), round(y, 3), round(w, 3), round(h, 3),
+                      parent=walls["children"], order=2)
         return walls
 
     def build(self):
@@ -312,16 +472,17 @@ class Stage:
                       sensor("SensorRight", 0.4, 0, 0.1, 0.3)]})
         for n in ("HandBody", "SensorUp", "SensorBottom", "SensorLeft", "SensorRight"):
             self._unique(n)
-        route = self.route()
+        route = self.guide()[0]
         self.add({"name": "Hint", "components": [
             {"type": "LineRenderer", "_positions": [[x, y, 0] for x, y in route],
              "_startWidth": 0.12, "_endWidth": 0.12, "_startColor": ["paper", 0.85],
              "_endColor": ["paper", 0.85], "_numCornerVertices": 4, "_sortingOrder": 2},
             {"type": "HintController", "_hintLineRenderer": self.ingame("Hint"),
              "_handSprite": self.ingame("Hint") + "/TutorialHand"}],
+            # Above the bubble, and see-through, so it never passes for the player's hand.
             "children": [{"name": "TutorialHand", "position": list(route[0]), "components": [
                 {"type": "SpriteRenderer", "_sprite": {"image": "art/tutorial_hand.svg"},
-                 "_size": [1.6, 1.6], "_sortingOrder": 7}]}]})
+                 "_color": ["paper", 0.8], "_size": [1.6, 1.6], "_sortingOrder": 10}]}]})
         self._unique("TutorialHand")
         if self.bubble:
             text, x, y = self.bubble
@@ -337,6 +498,7 @@ class Stage:
             self._unique("BubblePivot")
             self._unique("BubbleText")
 
+        view = view_of(self.zoom)
         stage_manager = {
             "type": "StageManager", "_mainCamera": self.path("Camera"),
             "_stageSettingManager": r, "_inGameObject": self.path("InGame"),
@@ -350,21 +512,21 @@ class Stage:
                 {"type": "StageSettingManager", "_attachWhenReachTheGoal": True,
                  "_changeImageWhenReachTheGoal": True,
                  "_afterGoalImage": {"image": "art/hand_after_goal.svg"},
-                 "_zoomCameraSizeMin": self.zoom, "_zoomCameraSizeMax": self.zoom + 1,
+                 "_zoomCameraSizeMin": view[0], "_zoomCameraSizeMax": view[0] + 1,
                  "_ropeNormalColor": "rope", "_ropeGoalColor": "goal",
                  "_successText": self.success_text, "_failText": self.fail_text,
-                 "_tutorialHandSpeed": self.tutorial_speed},
+                 "_tutorialHandSpeed": self.guide()[1]},
                 {"type": "LineRenderingManager", "_hand": self.ingame("Hand"),
                  "_handMark2": self.ingame("Hand"), "_goalObj": self.ingame("Goal"),
                  "_lineController": self.ingame("Rope"), "_startPoint": self.ingame("StartPoint")},
                 stage_manager],
             "children": [
-                {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
-                 "components": [{"type": "Camera", "_orthographicSize": self.zoom,
+                {"name": "Camera", "tag": "MainCamera", "position": [0, view[1], -10],
+                 "components": [{"type": "Camera", "_orthographicSize": view[0],
                                  "_backgroundColor": "sky"}]},
-                {"name": "Background", "components": [
+                {"name": "Background", "position": [0, view[1]], "components": [
                     {"type": "SpriteRenderer", "_sprite": {"image": "art/background.svg"},
-                     "_size": [7.6 * self.zoom / 5, 13.5 * self.zoom / 5],
+                     "_size": [round(7.6 * view[0] / 5, 3), round(13.5 * view[0] / 5, 3)],
                      "_sortingOrder": -10}]},
                 {"name": "InGame", "children": self.objects},
                 # The success panel carries the stage's caption; above it a happy star.

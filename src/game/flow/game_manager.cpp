@@ -5,6 +5,7 @@
 
 #include "game/flow/game_setting.hpp"
 #include "game/flow/stage_manager.hpp"
+#include "game/flow/stage_start.hpp"
 #include "game/flow/ui_control_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/persistence/score_manager.hpp"
@@ -53,8 +54,8 @@ void GameManager::Start() {
 }
 
 Task<> GameManager::DisplayTitle() {
-  UIControlManager& ui = *_uiControlManager;
-  if (FadeUIController* fade = ui.GetFadeUIController()) {
+  Ref<UIControlManager> ui = _uiControlManager;  // looked at again after every wait
+  if (FadeUIController* fade = ui ? ui->GetFadeUIController() : nullptr) {
     fade->SetActiveFadeUI(true);
     fade->SetDark();
   }
@@ -68,9 +69,9 @@ Task<> GameManager::DisplayTitle() {
   }
   if (SdkManager* sdk = _sdkManager.Get()) sdk->SetActiveBannerVisibility(false);
   GameStatus_ = GameStatus::Title;
-  Ref<TitleUIController> title = ui.GetTitleUIController();
+  Ref<TitleUIController> title = ui ? ui->GetTitleUIController() : nullptr;
   if (title) title->DisplayTitleUI();
-  if (Ref<FadeUIController> fade = ui.GetFadeUIController()) {
+  if (Ref<FadeUIController> fade = ui ? ui->GetFadeUIController() : nullptr) {
     co_await fade->FadeIn();
     if (fade) fade->SetActiveFadeUI(false);
   }
@@ -117,17 +118,18 @@ Task<> GameManager::StartGame(int stageLv, bool isShowReward) {
 }
 
 Task<> GameManager::RunStartGame(int stageLv, bool isShowReward) {
-  UIControlManager& ui = *_uiControlManager;
-  ScoreManager& score = *_scoreManager;
+  // Handles, not references: each is looked at again after every wait.
+  Ref<UIControlManager> ui = _uiControlManager;
+  Ref<ScoreManager> score = _scoreManager;
   Ref<SystemInputController> input = _systemInputController;
   GameStatus_ = GameStatus::WaitInGame;
-  if (Ref<FadeUIController> fade = ui.GetFadeUIController()) {
+  if (Ref<FadeUIController> fade = ui ? ui->GetFadeUIController() : nullptr) {
     fade->SetActiveFadeUI(true);
     co_await fade->FadeOut();
   }
   if (input) input->SetActiveUpdate(false);
-  InGameUIController* hud = ui.GetInGameUIConroller();
-  if (hud) hud->SetActiveInGameUI(false);
+  if (InGameUIController* hud = ui ? ui->GetInGameUIConroller() : nullptr)
+    hud->SetActiveInGameUI(false);
 
   if (Ref<StageManager> previous = _currentStageManager) {
     co_await previous->ClearObject();
@@ -149,6 +151,10 @@ Task<> GameManager::RunStartGame(int stageLv, bool isShowReward) {
   }
   StageManager* stageManager = stage ? stage->GetComponent<StageManager>() : nullptr;
   auto* rope = stage ? stage->GetComponent<LineRenderingManager>() : nullptr;
+  if (!ui || !score) {  // the main scene is being torn down
+    if (stage && stage != _testStage) GetScene().Destroy(stage);
+    co_return;
+  }
   if (!stageManager || !rope) {
     log::Error("GameManager: stage level " + std::to_string(stageLv) +
                " has no stage with a StageManager and a LineRenderingManager on its root");
@@ -157,28 +163,17 @@ Task<> GameManager::RunStartGame(int stageLv, bool isShowReward) {
   }
   _currentStageManager = stageManager;
   currentTemplate_ = templateNumber;
-  stageManager->Initialize(this, _uiControlManager.Get(), _sdkManager.Get(), _scoreManager.Get(),
-                           _moveVibrationManager.Get(), stageLv, TemplateCount());
-  if (input) input->Initialize(rope);
-  if (TitleUIController* title = ui.GetTitleUIController()) title->SetActiveStartUIView(false);
-  hud = ui.GetInGameUIConroller();
-  if (hud) hud->Initialize(stageManager);
-  if (StageListController* list = ui.GetStageListController()) list->Initialize(this);
-  if (hud) {
-    hud->SetActiveInGameUI(true);
-    hud->SetLevel(score.StageLv);
-  }
-  SdkManager* sdk = _sdkManager.Get();
-  if (sdk) sdk->ClearFlagForStage();
-  stageManager->StartInGame(score.StageLv < 3);
-  if (sdk) sdk->SetActiveBannerVisibility(true);
-  if (score.PlayedStageLv < score.StageLv) {
-    if (sdk) sdk->ProgressionStartStage(score.StageLv);
-    score.PlayedStageLv = score.StageLv;
-    score.Save();
-  }
-  if (sdk) sdk->SendEventStageStart(score.StageLv);
-  if (Ref<FadeUIController> fade = ui.GetFadeUIController()) {
+  BeginStage(*stageManager, *rope,
+             {.game = this,
+              .ui = ui.Get(),
+              .sdk = _sdkManager.Get(),
+              .score = score.Get(),
+              .vibration = _moveVibrationManager.Get(),
+              .input = input.Get(),
+              .stageLv = stageLv,
+              .templateCount = TemplateCount(),
+              .tutorial = score->StageLv < 3});
+  if (Ref<FadeUIController> fade = ui->GetFadeUIController()) {
     co_await fade->FadeIn();
     if (fade) fade->SetActiveFadeUI(false);
   }
@@ -188,22 +183,23 @@ Task<> GameManager::RunStartGame(int stageLv, bool isShowReward) {
 Task<> GameManager::InterstitialGate(bool isShowReward) {
   Ref<SdkManager> sdk = _sdkManager;
   if (!sdk) co_return;
-  ScoreManager& score = *_scoreManager;
+  Ref<ScoreManager> score = _scoreManager;  // looked at again after the wait
+  if (!score) co_return;
   // The remote value is 64-bit; only its low 32 bits are a level.
   const auto startLv = static_cast<int32_t>(
       static_cast<uint32_t>(static_cast<uint64_t>(sdk->GetShowAdsStartStageLvLongValue())));
-  if (startLv != 0 && score.StageLv < startLv) co_return;
+  if (startLv != 0 && score->StageLv < startLv) co_return;
   if (isShowReward) {
     _adsShowTime = _adsShowTimeLimit;
     co_return;
   }
   if (_adsShowTimeLimit >= 1.0f && _adsShowTime > 0) co_return;
   co_await sdk->WaitReadyShowInterstitial();
-  if (!sdk || !sdk->IsInterstitialReady()) co_return;
+  if (!sdk || !score || !sdk->IsInterstitialReady()) co_return;
   sdk->StartMaxInterstitial();
-  score.InterstitialCount = ScoreManager::Raised(score.InterstitialCount);
-  score.Save();
-  sdk->SendEventShowAds(score.InterstitialCount);
+  score->InterstitialCount = ScoreManager::Raised(score->InterstitialCount);
+  score->Save();
+  sdk->SendEventShowAds(score->InterstitialCount);
   if (sdk->IsShowInterstitial()) {
     auto showing = [sdk] { return sdk && sdk->IsShowInterstitial(); };
     co_await WaitWhile(showing);

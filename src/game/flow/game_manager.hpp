@@ -5,6 +5,7 @@
 
 #include "game/flow/game_status.hpp"
 #include "game/services/remote_config_json.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/tasks/task.hpp"
 
@@ -21,7 +22,7 @@ class UIControlManager;
 // The one top-level component of the main scene: owns the screen state, loads the progress
 // record, shows the title, builds each stage from the templates, tears the previous one down
 // and moves between title, stage list and play. Also paces the ads between stages.
-class GameManager : public ComponentOf<GameManager> {
+class GameManager : public ComponentOf<GameManager, StageChoice> {
  public:
   static constexpr std::string_view kTypeName = "GameManager";
   void VisitFields(FieldVisitor& v) override;
@@ -33,8 +34,8 @@ class GameManager : public ComponentOf<GameManager> {
   Task<> NextStage(bool isShowReward);
   Task<> ReplayStage();
   Task<> DisplayStageSelectList();
-  Task<> SelectStage(int stageLv);
-  void DisplayTitleFromStageList();
+  Task<> SelectStage(int stageLv) override;
+  void DisplayTitleFromStageList() override;
   Task<> AdsShowTimeCountLoop(DestroyToken token);
   Task<> DispRewardAds();
   void DebugGotoStage(int stageLv);

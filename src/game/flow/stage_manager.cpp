@@ -11,6 +11,7 @@
 #include "game/rope/line_controller.hpp"
 #include "game/rope/line_rendering_manager.hpp"
 #include "game/services/sdk_manager.hpp"
+#include "game/sound/sound_cues.hpp"
 #include "game/ui/debug_ui_controller.hpp"
 #include "game/ui/fail_ui_controller.hpp"
 #include "game/ui/in_game_ui_controller.hpp"
@@ -78,7 +79,8 @@ void StageManager::Initialize(GameManager* gameManager, UIControlManager* uiCont
     return;
   }
   PaintRope(false);
-  if (Camera* camera = _mainCamera.Get())
+  // A stage without a play size keeps its camera's own.
+  if (Camera* camera = _mainCamera.Get(); camera && settings->ZoomCameraSizeMin() > 0)
     camera->SetOrthographicSize(settings->ZoomCameraSizeMin());
   _isWaitGoalReached = false;
 }
@@ -121,6 +123,7 @@ void StageManager::ShowResultObject(const ObjectRef& result) {
 
 Task<> StageManager::StageFail() {
   SetStatus(GameStatus::ResultFail);
+  PlayCue(GetScene(), Cue::Fail);
   if (FukidashiController* bubble = _fukidashiController.Get()) bubble->SetActiveFukidashi(false);
   if (SdkManager* sdk = _sdkManager.Get()) {
     sdk->ProgressionStageFail(_nowStageLv);
@@ -144,6 +147,7 @@ void StageManager::PaintRope(bool goalColour) {
 Task<> StageManager::ReachingTheGoal() {
   _isWaitGoalReached = true;
   PaintRope(true);
+  PlayCue(GetScene(), Cue::Goal);
   while (_isWaitGoalReached) {
     const LineRenderingManager* rope = _lineRenderingManager.Get();
     if (rope && rope->IsHandOn()) {
@@ -162,6 +166,7 @@ Task<> StageManager::ReachingTheGoal() {
 
 Task<> StageManager::SuccessSequence() {
   SetStatus(GameStatus::ResultSuccess);
+  PlayCue(GetScene(), Cue::Clear);
   if (FukidashiController* bubble = _fukidashiController.Get()) bubble->SetActiveFukidashi(false);
   if (HintController* hint = _hintController.Get()) hint->DisableTutorial();
   const StageSettingManager* settings = _stageSettingManager.Get();
@@ -182,18 +187,29 @@ Task<> StageManager::StageSkip() {
   co_await Delay(500);
   if (FukidashiController* bubble = _fukidashiController.Get()) bubble->SetActiveFukidashi(false);
   ShowResultObject(_successObject);
+  PlayCue(GetScene(), Cue::Clear);
   co_await Delay(1000);
   co_await ZoomCamera(true);
 }
 
 Task<> StageManager::StageSkipInFail() {
   co_await Delay(500);
-  if (Ref<GameManager> game = _gameManager) co_await game->DispRewardAds();
-  if (SdkManager* sdk = _sdkManager.Get()) {
-    sdk->ProgressionCompleteStage(_nowStageLv);
-    sdk->SendEventStageClear(_nowStageLv);
+  Ref<GameManager> game = _gameManager;
+  if (!game) co_return;
+  // From the ad request on the skip is owed to the player: the rest runs as the flow's own
+  // task, so it carries through even if this stage goes away during the ad.
+  const TaskHandle skip =
+      game->StartTask(SkipAfterRewardedAd(game, _sdkManager, _nowStageLv), "StageSkipInFail");
+  co_await WaitFor(skip);
+}
+
+Task<> StageManager::SkipAfterRewardedAd(Ref<GameManager> game, Ref<SdkManager> sdk, int stageLv) {
+  co_await game->DispRewardAds();
+  if (sdk) {
+    sdk->ProgressionCompleteStage(stageLv);
+    sdk->SendEventStageClear(stageLv);
   }
-  NextStage(true);
+  if (game) game->StartTask(game->NextStage(true), "NextStage");
 }
 
 Task<> StageManager::ZoomCamera(bool isSuccess) {
@@ -206,7 +222,8 @@ Task<> StageManager::ZoomCamera(bool isSuccess) {
   const float sizeMax = settings ? settings->ZoomCameraSizeMax() : 0;
   if (Ref<Camera> camera = _mainCamera) {
     float size = camera->OrthographicSize();
-    // The test comes before each step, so the last step may pass the maximum.
+    // The test comes before each step, so the last step may pass the maximum; a maximum of
+    // 0 (none authored) zooms nothing.
     while (size < sizeMax) {
       size += GetScene().DeltaTime() * 5.0f;
       camera->SetOrthographicSize(size);

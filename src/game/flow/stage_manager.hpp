@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/flow/game_status.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/tasks/task.hpp"
@@ -24,7 +25,7 @@ class UIControlManager;
 // Runs one stage from its start to its result: wires the stage's parts to the main scene's
 // managers, counts fail contacts, waits at the goal for the finger to lift, plays the
 // success, fail or skip sequence and forwards the panels' and the HUD's requests.
-class StageManager : public ComponentOf<StageManager> {
+class StageManager : public ComponentOf<StageManager, StageControl> {
  public:
   static constexpr std::string_view kTypeName = "StageManager";
   void VisitFields(FieldVisitor& v) override;
@@ -35,28 +36,28 @@ class StageManager : public ComponentOf<StageManager> {
   Task<> ClearObject();
   void StartInGame(bool isTutorial);
 
-  Task<> ReachingTheGoal();
-  void StopReachingTheGoal() { _isWaitGoalReached = false; }
-  void AddFailCount() { ++_failCollisionEnterCoount; }
-  void ClearFailCount() { _failCollisionEnterCoount = 0; }
+  Task<> ReachingTheGoal() override;
+  void StopReachingTheGoal() override { _isWaitGoalReached = false; }
+  void AddFailCount() override { ++_failCollisionEnterCoount; }
+  void ClearFailCount() override { _failCollisionEnterCoount = 0; }
 
-  Task<> StageSkip();
-  Task<> StageSkipInFail();
+  Task<> StageSkip() override;
+  Task<> StageSkipInFail() override;
   Task<> ZoomCamera(bool isSuccess);
-  Task<> DisplayHintLine();
+  Task<> DisplayHintLine() override;
   void DisableStage();
 
   // Forwarders to the game flow; they start its operations and return at once.
-  void DisplayStageSelectList();
-  void NextStage(bool isShowReward);
-  void ReplayStage();
+  void DisplayStageSelectList() override;
+  void NextStage(bool isShowReward) override;
+  void ReplayStage() override;
   void SelectStage(int stageLv);
 
   // Debug panel.
-  void DebugSetRopeAngle(float angle);
-  void DebugGotoStage(int stageLv);
-  void DebugSetRopeBreakWaitCount(int count);
-  void DebugSetVibrationAmp(int amplitude);
+  void DebugSetRopeAngle(float angle) override;
+  void DebugGotoStage(int stageLv) override;
+  void DebugSetRopeBreakWaitCount(int count) override;
+  void DebugSetVibrationAmp(int amplitude) override;
 
   int FailCount() const { return _failCollisionEnterCoount; }
   bool IsWaitGoalReached() const { return _isWaitGoalReached; }
@@ -82,6 +83,8 @@ class StageManager : public ComponentOf<StageManager> {
   Task<> CountFailCollisionAsync();
   Task<> StageFail();
   Task<> SuccessSequence();
+  // The fail panel's skip once its ad is asked for; holds no reference into the stage.
+  static Task<> SkipAfterRewardedAd(Ref<GameManager> game, Ref<SdkManager> sdk, int stageLv);
   void ShowResultObject(const ObjectRef& result);
 
   Ref<GameManager> _gameManager;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "game/stage_interfaces.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/scene/component.hpp"
@@ -10,7 +11,7 @@
 namespace rw::game {
 
 // What may differ from stage to stage; authored in each stage template, read-only in play.
-class StageSettingManager : public ComponentOf<StageSettingManager> {
+class StageSettingManager : public ComponentOf<StageSettingManager, StageSettings> {
  public:
   static constexpr std::string_view kTypeName = "StageSettingManager";
 
@@ -18,10 +19,14 @@ class StageSettingManager : public ComponentOf<StageSettingManager> {
     v.Field("_attachWhenReachTheGoal", _attachWhenReachTheGoal);
     v.Field("_changeImageWhenReachTheGoal", _changeImageWhenReachTheGoal);
     v.Field("_afterGoalImage", _afterGoalImage);
+    // 0, the value of a stage that authors none, keeps the scene's camera size in play and
+    // means no result zoom; any other size must suit a camera.
     v.Field("_zoomCameraSizeMin", _zoomCameraSizeMin);
-    v.Range("_zoomCameraSizeMin", _zoomCameraSizeMin, Camera::kMinSize, Camera::kMaxSize);
+    if (_zoomCameraSizeMin != 0)
+      v.Range("_zoomCameraSizeMin", _zoomCameraSizeMin, Camera::kMinSize, Camera::kMaxSize);
     v.Field("_zoomCameraSizeMax", _zoomCameraSizeMax);
-    v.Range("_zoomCameraSizeMax", _zoomCameraSizeMax, Camera::kMinSize, Camera::kMaxSize);
+    if (_zoomCameraSizeMax != 0)
+      v.Range("_zoomCameraSizeMax", _zoomCameraSizeMax, Camera::kMinSize, Camera::kMaxSize);
     v.Field("_zoomSpeed", _zoomSpeed);
     v.Field("_ropeNormalColor", _ropeNormalColor);
     v.Field("_ropeGoalColor", _ropeGoalColor);
@@ -32,14 +37,14 @@ class StageSettingManager : public ComponentOf<StageSettingManager> {
 
   bool AttachWhenReachTheGoal() const { return _attachWhenReachTheGoal; }
   bool ChangeImageWhenReachTheGoal() const { return _changeImageWhenReachTheGoal; }
-  const std::optional<Sprite>& AfterGoalImage() const { return _afterGoalImage; }
+  const std::optional<Sprite>& AfterGoalImage() const override { return _afterGoalImage; }
   float ZoomCameraSizeMin() const { return _zoomCameraSizeMin; }
   float ZoomCameraSizeMax() const { return _zoomCameraSizeMax; }
   float ZoomSpeed() const { return _zoomSpeed; }
   ColorRgba RopeNormalColor() const { return _ropeNormalColor; }
   ColorRgba RopeGoalColor() const { return _ropeGoalColor; }
-  const std::optional<std::string>& SuccessText() const { return _successText; }
-  const std::optional<std::string>& FailText() const { return _failText; }
+  const std::optional<std::string>& SuccessText() const override { return _successText; }
+  const std::optional<std::string>& FailText() const override { return _failText; }
   float TutorialHandSpeed() const { return _tutorialHandSpeed; }
 
  private:

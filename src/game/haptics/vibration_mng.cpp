@@ -1,6 +1,7 @@
 #include "game/haptics/vibration_mng.hpp"
 
 #include <mutex>
+#include <utility>
 
 namespace rw::game {
 namespace {
@@ -11,6 +12,8 @@ struct State {
   bool setUp = false;
   bool hasVibrator = false;
   bool hasEffectClass = false;
+  bool switchedOn = true;
+  int64_t count = 0;
 };
 
 State& TheState() {
@@ -24,15 +27,43 @@ std::shared_ptr<VibratorBridge> Bridge() {
   return s.bridge;
 }
 
-}  // namespace
-
-void VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
+// Null while the player has switched vibration off.
+std::shared_ptr<VibratorBridge> VibratingBridge() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  s.bridge = std::move(bridge);
+  return s.switchedOn ? s.bridge : nullptr;
+}
+
+void Counted() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  ++s.count;
+}
+
+}  // namespace
+
+std::shared_ptr<VibratorBridge> VibrationMng::SetBridge(std::shared_ptr<VibratorBridge> bridge) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  std::shared_ptr<VibratorBridge> previous = std::exchange(s.bridge, std::move(bridge));
   s.setUp = false;
   s.hasVibrator = false;
   s.hasEffectClass = false;
+  s.switchedOn = true;
+  s.count = 0;
+  return previous;
+}
+
+void VibrationMng::SetSwitchedOn(bool on) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  s.switchedOn = on;
+}
+
+int64_t VibrationMng::VibrationCount() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  return s.count;
 }
 
 void VibrationMng::SetUpOnFirstUse() {
@@ -47,12 +78,12 @@ void VibrationMng::SetUpOnFirstUse() {
 }
 
 void VibrationMng::ShortVibration() {
-  auto bridge = Bridge();
+  auto bridge = VibratingBridge();
   if (bridge && bridge->SupportsVibration()) Vibrate(50, 10);
 }
 
 void VibrationMng::ShortVibration(int milliseconds, int amplitude) {
-  auto bridge = Bridge();
+  auto bridge = VibratingBridge();
   if (bridge && bridge->SupportsVibration()) Vibrate(milliseconds, amplitude);
 }
 
@@ -62,7 +93,7 @@ int VibrationMng::getSDKInt() {
 }
 
 void VibrationMng::Vibrate(int64_t milliseconds, int amplitude) {
-  auto bridge = Bridge();
+  auto bridge = VibratingBridge();
   if (!bridge) return;
   SetUpOnFirstUse();
   State& s = TheState();
@@ -75,10 +106,14 @@ void VibrationMng::Vibrate(int64_t milliseconds, int amplitude) {
   if (!hasVibrator) return;
   if (bridge->ReadSdkInt() < 26) {
     bridge->Vibrate(milliseconds);
+    Counted();
     return;
   }
   if (!hasEffectClass) return;
-  if (auto effect = bridge->CreateOneShot(milliseconds, amplitude)) bridge->Vibrate(*effect);
+  if (auto effect = bridge->CreateOneShot(milliseconds, amplitude)) {
+    bridge->Vibrate(*effect);
+    Counted();
+  }
 }
 
 }  // namespace rw::game

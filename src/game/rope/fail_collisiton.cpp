@@ -1,6 +1,6 @@
 #include "game/rope/fail_collisiton.hpp"
 
-#include "game/flow/stage_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -20,21 +20,21 @@ void FailCollisiton::OnContactBegin(const ContactInfo& contact) {
   if (!CountsTowardFailure(contact)) return;
   log::Info("Enter Fail Collision name = " + Object().Name() +
             ", enter colieder name = " + std::string(contact.otherName));
-  if (StageManager* stage = _stageManager.Get()) stage->AddFailCount();
+  if (StageControl* stage = _stageManager.Get()) stage->AddFailCount();
 }
 
 void FailCollisiton::OnContactStay(const ContactInfo& contact) {
   if (!CountsTowardFailure(contact)) return;
   log::Info("Stay Fail Collision name = " + Object().Name() +
             ", enter colieder name = " + std::string(contact.otherName));
-  if (StageManager* stage = _stageManager.Get()) stage->AddFailCount();
+  if (StageControl* stage = _stageManager.Get()) stage->AddFailCount();
 }
 
 void FailCollisiton::OnContactEnd(const ContactInfo& contact) {
   if (!CountsTowardFailure(contact)) return;
   log::Info("Exit Fail Collision name = " + Object().Name() +
             ", enter colieder name = " + std::string(contact.otherName));
-  if (StageManager* stage = _stageManager.Get()) stage->ClearFailCount();
+  if (StageControl* stage = _stageManager.Get()) stage->ClearFailCount();
 }
 
 }  // namespace rw::game

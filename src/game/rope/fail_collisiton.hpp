@@ -4,7 +4,7 @@
 
 namespace rw::game {
 
-class StageManager;
+class StageControl;
 
 // A fail object: every contact report with the hand or the rope counts toward failing the
 // stage; the end of a contact clears the count.
@@ -16,7 +16,7 @@ class FailCollisiton : public ComponentOf<FailCollisiton> {
   void OnContactStay(const ContactInfo& contact) override;
   void OnContactEnd(const ContactInfo& contact) override;
 
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
 };
 
 }  // namespace rw::game

@@ -1,23 +1,23 @@
 #include "game/rope/goal_collision.hpp"
 
-#include "game/flow/stage_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace rw::game {
 
-void GoalCollision::Initialize(StageManager* stageManager) {
+void GoalCollision::Initialize(StageControl* stageManager) {
   _stageManager = stageManager;
 }
 
 void GoalCollision::OnContactBegin(const ContactInfo& contact) {
   if (contact.otherTag != "hand") return;
-  if (StageManager* stage = _stageManager.Get())
+  if (StageControl* stage = _stageManager.Get())
     stage->StartTask(stage->ReachingTheGoal(), "ReachingTheGoal");
 }
 
 void GoalCollision::OnContactEnd(const ContactInfo& contact) {
   if (contact.otherTag != "hand") return;
-  if (StageManager* stage = _stageManager.Get()) stage->StopReachingTheGoal();
+  if (StageControl* stage = _stageManager.Get()) stage->StopReachingTheGoal();
 }
 
 }  // namespace rw::game

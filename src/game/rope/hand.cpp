@@ -13,6 +13,12 @@ void Hand::OnContactBegin(const ContactInfo& contact) {
   if (!rope || contact.otherTag != "Placement") return;
   rope->IsOnCollision = true;
   rope->collisionObj = contact.other;
+  rope->TouchObstacle(contact.other, contact.normal);
+}
+
+void Hand::OnContactStay(const ContactInfo& contact) {
+  LineRenderingManager* rope = _lineRenderingManager.Get();
+  if (rope && contact.otherTag == "Placement") rope->TouchObstacle(contact.other, contact.normal);
 }
 
 void Hand::OnContactEnd(const ContactInfo& contact) {
@@ -20,6 +26,7 @@ void Hand::OnContactEnd(const ContactInfo& contact) {
   if (!rope || contact.otherTag != "Placement") return;
   rope->IsOnCollision = false;
   rope->collisionObj = {};
+  rope->LeaveObstacle(contact.other);
 }
 
 }  // namespace rw::game

@@ -12,6 +12,7 @@ class Hand : public ComponentOf<Hand> {
   static constexpr std::string_view kTypeName = "Hand";
   void VisitFields(FieldVisitor& v) override;
   void OnContactBegin(const ContactInfo& contact) override;
+  void OnContactStay(const ContactInfo& contact) override;
   void OnContactEnd(const ContactInfo& contact) override;
 
   Ref<LineRenderingManager> _lineRenderingManager;

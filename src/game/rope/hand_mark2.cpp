@@ -1,5 +1,8 @@
 #include "game/rope/hand_mark2.hpp"
 
+#include <array>
+#include <string>
+
 #include "game/rope/hand_collision.hpp"
 #include "platform/log/log.hpp"
 
@@ -26,7 +29,18 @@ void HandMark2::OnHandCollisionExit(HandCollisionKind kind) {
 }
 
 bool HandMark2::Has(HandCollisionKind side) {
-  log::Info("Flag = " + Base2Text(_handCollisionFlag));
+  // Asked four times on every drag step: the sixteen lines the four sides can give are made
+  // once.
+  static const auto kLines = [] {
+    std::array<std::string, 16> lines;
+    for (int32_t flag = 0; flag < 16; ++flag) lines[flag] = "Flag = " + Base2Text(flag);
+    return lines;
+  }();
+  const auto flag = static_cast<int32_t>(_handCollisionFlag);
+  if (flag >= 0 && flag < 16)
+    log::Info(kLines[static_cast<size_t>(flag)]);
+  else
+    log::Info("Flag = " + Base2Text(_handCollisionFlag));
   return (_handCollisionFlag & side) != HandCollisionKind::None;
 }
 
@@ -44,7 +58,9 @@ bool HandMark2::IsEnterRightCollision() {
 }
 
 bool HandMark2::IsAllCollisionOn() const {
-  return Base2Text(_handCollisionFlag) == "1111";
+  // Its base-2 text is "1111": all four sides and nothing else.
+  return _handCollisionFlag == (HandCollisionKind::Up | HandCollisionKind::Bottom |
+                                HandCollisionKind::Left | HandCollisionKind::Right);
 }
 
 bool HandMark2::IsAllInTheCollider() const {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "game/flow/stage_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/rope/line_collision.hpp"
 #include "game/rope/line_rendering_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 

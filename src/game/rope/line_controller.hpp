@@ -14,7 +14,7 @@ namespace rw::game {
 class LineCollision;
 class LineRenderingManager;
 class MoveVibrationManager;
-class StageManager;
+class StageControl;
 
 // The visible rope: a polyline that follows the rope path's transforms every frame, and the
 // three sequences that end a stage (goal, fail, pull-back).
@@ -40,7 +40,7 @@ class LineController : public ComponentOf<LineController> {
 
   Ref<LineRenderingManager> _lineRenderingManager;
   Ref<LineCollision> _lineCollision;
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
 
  private:
   void Redraw();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/stage_setting_manager.hpp"
 #include "game/haptics/move_vibration_manager.hpp"
+#include "game/rope/hand_collision.hpp"
 #include "game/rope/hand_mark2.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/rope_geometry.hpp"
+#include "game/sound/sound_cues.hpp"
+#include "game/stage_interfaces.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -19,6 +21,13 @@ namespace {
 constexpr float kPullBackStep = 0.1f;
 constexpr float kPushAwayFactor = 0.005f;
 constexpr float kRayLength = 100.0f;
+// How far past a side sensor its obstacle's surface is looked for, as a share of the
+// sensor's distance from the hand.
+constexpr float kSideReach = 2.0f;
+constexpr float kSideEpsilon = 1e-3f;
+constexpr float kRadiansToDegrees = 57.29578f;
+// Below this squared length a move counts as none: the float nearest (1e-5)^2.
+constexpr float kNoMoveLengthSquared = 9.9999994e-11f;
 }  // namespace
 
 void LineRenderingManager::VisitFields(FieldVisitor& v) {
@@ -41,7 +50,7 @@ void LineRenderingManager::Start() {
     log::Error("LineRenderingManager on '" + Object().Path() + "' has no start point");
 }
 
-void LineRenderingManager::Initialize(StageSettingManager* stageSettingManager,
+void LineRenderingManager::Initialize(StageSettings* stageSettingManager,
                                       MoveVibrationManager* moveVibrationManager) {
   _stageSettingManager = stageSettingManager;
   _moveVibrationManager = moveVibrationManager;
@@ -51,6 +60,8 @@ void LineRenderingManager::Initialize(StageSettingManager* stageSettingManager,
 
 void LineRenderingManager::StartMove(float x, float y) {
   _latestMovePos = {x, y};
+  blocked_ = false;
+  if (!IsCantDrawLine()) PlayCue(GetScene(), Cue::Grab);
 }
 
 void LineRenderingManager::AppendEntry(ObjectRef point, int index, ObjectRef parent,
@@ -63,13 +74,21 @@ void LineRenderingManager::AppendEntry(ObjectRef point, int index, ObjectRef par
   _hookablePinNameList.push_back(name);
 }
 
+void LineRenderingManager::PopEntry() {
+  _pointTransforms.pop_back();
+  _hookableParentList.pop_back();
+  _relationalObjectsList.pop_back();
+  _hookableIndexList.pop_back();
+  _hookablePinNameList.pop_back();
+}
+
 void LineRenderingManager::Move(float x, float y) {
   if (IsCantDrawLine()) return;
   isHandOn_ = true;
   RigidBody2D* body = _handRigidbody2D.Get();
   SceneObject* hand = _handObj.Get();
   const Vec2 finger{x, y};
-  if (_latestMovePos.LengthSquared() < 9.9999994e-11f || (_latestMovePos == finger)) {
+  if (_latestMovePos.LengthSquared() < kNoMoveLengthSquared || (_latestMovePos == finger)) {
     _latestMovePos = finger;
     if (body) body->SetVelocity({});
     return;
@@ -78,6 +97,7 @@ void LineRenderingManager::Move(float x, float y) {
   _latestMovePos = finger;
 
   HandMark2* mark = _handMark2.Get();
+  bool blocked = false;
   if (mark) {
     const Vec2 u = d.Normalized();
     // All four sides are asked on every step, in this order, whatever the direction: each
@@ -86,10 +106,22 @@ void LineRenderingManager::Move(float x, float y) {
     const bool bottom = mark->IsEnterBottomCollision();
     const bool left = mark->IsEnterLeftCollision();
     const bool right = mark->IsEnterRightCollision();
-    if (u.y > 0 && up) d.y = 0;
-    if (u.y < 0 && bottom) d.y = 0;
-    if (u.x < 0 && left) d.x = 0;
-    if (u.x > 0 && right) d.x = 0;
+    if (u.y > 0 && up && SideBlocks(*mark, HandCollisionKind::Up, {0, 1})) {
+      d.y = 0;
+      blocked = true;
+    }
+    if (u.y < 0 && bottom && SideBlocks(*mark, HandCollisionKind::Bottom, {0, -1})) {
+      d.y = 0;
+      blocked = true;
+    }
+    if (u.x < 0 && left && SideBlocks(*mark, HandCollisionKind::Left, {-1, 0})) {
+      d.x = 0;
+      blocked = true;
+    }
+    if (u.x > 0 && right && SideBlocks(*mark, HandCollisionKind::Right, {1, 0})) {
+      d.x = 0;
+      blocked = true;
+    }
   }
 
   if (body && hand) {
@@ -98,21 +130,28 @@ void LineRenderingManager::Move(float x, float y) {
       const Vec2 toLast = last ? last->Position().XY() - hand->Position().XY() : Vec2{};
       const Vec2 v = toLast.Normalized();
       body->SetPosition(body->Position() + v * kPullBackStep);
+      blocked = true;
       log::Info("### returnMoveVec = " + VectorText(v));
-    } else if (IsOnCollision) {
+    } else if (IsOnCollision && !PointsAwayFromObstacles(d)) {
       const SceneObject* obstacle = collisionObj.Get();
       if (obstacle)
         body->SetPosition(body->Position() -
                           (obstacle->Position().XY() - hand->Position().XY()) * kPushAwayFactor);
+      blocked = true;
     } else {
       // A rotation that is running or cooling down drops the new one; skip starting it.
       if (_rotateWaitCount <= 0)
-        StartTask(RotateHand(body->Rotation(), std::atan2(d.y, d.x) * 57.29578f), "RotateHand");
+        StartTask(RotateHand(body->Rotation(), std::atan2(d.y, d.x) * kRadiansToDegrees),
+                  "RotateHand");
       body->SetPosition(body->Position() + d);
       if (MoveVibrationManager* vibration = _moveVibrationManager.Get())
         vibration->VibrationIfNotInAction(d.Length());
     }
   }
+
+  // One knock as the hand meets a wall, not one a frame while it stays there.
+  if (blocked && !blocked_) PlayCue(GetScene(), Cue::Blocked);
+  blocked_ = blocked;
 
   const size_t n = _pointTransforms.size();
   if (n >= 2 && _hookableParentList[n - 1] && hand && !IsCrossTheLine(hand->Position())) {
@@ -127,6 +166,66 @@ void LineRenderingManager::Move(float x, float y) {
     lineArray_.push_back(_handObj);
     line->SetUpLine(lineArray_);
   }
+}
+
+void LineRenderingManager::TouchObstacle(const ObjectRef& obstacle, Vec2 normal) {
+  for (auto& [object, n] : obstacleNormals_)
+    if (object == obstacle) {
+      n = normal;
+      return;
+    }
+  obstacleNormals_.emplace_back(obstacle, normal);
+}
+
+void LineRenderingManager::LeaveObstacle(const ObjectRef& obstacle) {
+  std::erase_if(obstacleNormals_,
+                [&](const auto& entry) { return !entry.first || entry.first == obstacle; });
+}
+
+// A sensor names the side of the hand it sits on when it meets an obstacle, and the sensors
+// turn with the hand: turned toward a corner, a sensor on the floor beside the hand reports
+// Left or Right and would hold back every step along the floor, away from the other wall,
+// for as long as it stays on the floor. So a side that sensors report holds the drag back
+// only while something lies that way: an obstacle straight along the drag from the hand's
+// centre within the sensors' reach, or, along the ray from the centre through a reporting
+// sensor, a surface that the drag would run into.
+bool LineRenderingManager::SideBlocks(const HandMark2& mark, HandCollisionKind side,
+                                      Vec2 direction) {
+  const SceneObject* hand = _handObj.Get();
+  PhysicsWorld* physics = GetScene().System<PhysicsWorld>();
+  if (!hand || !physics) return true;
+  const Vec2 centre = hand->Position().XY();
+  const uint32_t placement = GetScene().Layers().Mask({"Placement"});
+  float reach = 0;
+  for (const Ref<HandCollision>& ref : mark._handCollisions) {
+    const HandCollision* sensor = ref.Get();
+    if (!sensor || !sensor->IsStay() || sensor->GetNowKind() != side) continue;
+    const Vec2 toSensor = sensor->Object().Position().XY() - centre;
+    const float distance = toSensor.Length();
+    if (distance <= kSideEpsilon) return true;
+    reach = std::max(reach, distance * kSideReach);
+    const auto hit =
+        physics->RayCast(centre, toSensor / distance, distance * kSideReach, placement);
+    if (hit && (hit->distance <= 0 || Dot(hit->normal, direction) < -kSideEpsilon)) return true;
+  }
+  // A side that no sensor reports (set from elsewhere) holds as it is.
+  if (reach <= 0) return true;
+  return physics->RayCast(centre, direction, reach, placement).has_value();
+}
+
+// The push-away ignores the finger so that a hand touching an obstacle comes off it, but it
+// pushes from the obstacle's centre, which beside a long wall points along the wall, and in
+// a corner into the other wall: the hand would stay on them for the rest of the drag. A step
+// that runs into none of the touched obstacles (by their contact normals) is taken as it is.
+bool LineRenderingManager::PointsAwayFromObstacles(Vec2 d) const {
+  if (d.LengthSquared() <= 0) return false;
+  bool any = false;
+  for (const auto& [object, normal] : obstacleNormals_) {
+    if (!object) continue;
+    if (d.x * normal.x + d.y * normal.y > 0) return false;
+    any = true;
+  }
+  return any;
 }
 
 bool LineRenderingManager::IsCrossTheLine(Vec3 origin) {
@@ -162,17 +261,15 @@ void LineRenderingManager::AddPoint(ObjectRef point, int hookableIndex,
   if (n >= 2 && hookableIndex == _hookableIndexList[n - 2]) return;
   AppendEntry(point, hookableIndex, parentObject, relationalObjects, hookableObjName);
   _waitNumForRemovePoint = 0;
+  PlayCue(GetScene(), Cue::PinCatch, static_cast<int>(_pointTransforms.size()) - 1);
   if (MoveVibrationManager* vibration = _moveVibrationManager.Get()) vibration->ThroughPin();
 }
 
 void LineRenderingManager::RemovePoint() {
   if (_pointTransforms.empty()) return;
-  _pointTransforms.pop_back();
-  _hookableParentList.pop_back();
-  _relationalObjectsList.pop_back();
-  _hookableIndexList.pop_back();
-  _hookablePinNameList.pop_back();
+  PopEntry();
   _waitNumForRemovePoint = 0;
+  PlayCue(GetScene(), Cue::PinRelease);
 }
 
 bool LineRenderingManager::IsCantDrawLine() const {
@@ -207,7 +304,7 @@ void LineRenderingManager::AttachGoalToHand() {
 }
 
 void LineRenderingManager::ChangeToAfterGoalImage() {
-  const StageSettingManager* settings = _stageSettingManager.Get();
+  const StageSettings* settings = _stageSettingManager.Get();
   SceneObject* goal = _goalObj.Get();
   if (!settings || !goal || !settings->AfterGoalImage()) return;
   if (auto* renderer = goal->GetComponent<SpriteRenderer>())

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/rope/hand_collision_kind.hpp"
 #include "platform/physics/rigid_body_2d.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/tasks/task.hpp"
@@ -12,7 +14,7 @@ namespace rw::game {
 class HandMark2;
 class LineController;
 class MoveVibrationManager;
-class StageSettingManager;
+class StageSettings;
 
 // The rope path: the points the rope is wrapped around, from the start point to the last
 // object it caught, followed by the hand. Turns finger movement into hand movement (side
@@ -25,8 +27,7 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   void Awake() override;
   void Start() override;
 
-  void Initialize(StageSettingManager* stageSettingManager,
-                  MoveVibrationManager* moveVibrationManager);
+  void Initialize(StageSettings* stageSettingManager, MoveVibrationManager* moveVibrationManager);
   void StartMove(float x, float y);
   void Move(float x, float y);
   void HandOffButton() { isHandOn_ = false; }
@@ -41,6 +42,10 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
 
   bool IsOnCollision = false;
   ObjectRef collisionObj;
+  // Kept by `Hand` from its solid contacts with obstacles: each obstacle it touches, with the
+  // contact normal from the hand toward it.
+  void TouchObstacle(const ObjectRef& obstacle, Vec2 normal);
+  void LeaveObstacle(const ObjectRef& obstacle);
   bool IsHandOn() const { return isHandOn_; }
   float RopeBreakAngle = 0;
   int RopeBreakWaitNum = 0;
@@ -61,11 +66,15 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
 
  private:
   void RemovePoint();
+  bool SideBlocks(const HandMark2& mark, HandCollisionKind side, Vec2 direction);
+  bool PointsAwayFromObstacles(Vec2 d) const;
   bool IsCrossTheLine(Vec3 origin);
+  // The path is five lists, one entry each per point; these two keep them in step.
   void AppendEntry(ObjectRef point, int index, ObjectRef parent,
                    const std::vector<ObjectRef>& relational, const std::string& name);
+  void PopEntry();
 
-  Ref<StageSettingManager> _stageSettingManager;
+  Ref<StageSettings> _stageSettingManager;
   Ref<MoveVibrationManager> _moveVibrationManager;
   Ref<RigidBody2D> _handRigidbody2D;
   std::vector<ObjectRef> _pointTransforms;
@@ -77,7 +86,9 @@ class LineRenderingManager : public ComponentOf<LineRenderingManager> {
   Vec2 _latestMovePos;
   int _rotateWaitCount = 0;
   bool isHandOn_ = false;
+  bool blocked_ = false;
   ObjectRef _handObj;
+  std::vector<std::pair<ObjectRef, Vec2>> obstacleNormals_;
   // Reused for the array handed to the line each step, so dragging allocates nothing.
   std::vector<ObjectRef> lineArray_;
 };

@@ -15,6 +15,9 @@ void SystemInputController::Initialize(LineRenderingManager* lineRenderingManage
 TapableUIEnum SystemInputController::IsTapableUGUIHit(Vec3 mousePos) const {
   const UiSystem* ui = GetScene().System<UiSystem>();
   if (!ui) return TapableUIEnum::None;
+  const uint64_t stamp = ui->HitTestStamp();
+  if (hitMemo_.ui == ui && hitMemo_.stamp == stamp && hitMemo_.position == mousePos.XY())
+    return hitMemo_.answer;
   bool tapable = false, other = false;
   ui->RaycastAll(mousePos.XY(), uiHits_);
   for (const UiHit& hit : uiHits_) {
@@ -23,7 +26,9 @@ TapableUIEnum SystemInputController::IsTapableUGUIHit(Vec3 mousePos) const {
     else
       other = true;
   }
-  return static_cast<TapableUIEnum>((tapable ? 1 : 0) | (other ? 2 : 0));
+  const auto answer = static_cast<TapableUIEnum>((tapable ? 1 : 0) | (other ? 2 : 0));
+  hitMemo_ = {ui, stamp, mousePos.XY(), answer};
+  return answer;
 }
 
 void SystemInputController::Update() {

@@ -33,7 +33,15 @@ class SystemInputController : public ComponentOf<SystemInputController> {
 
   Ref<LineRenderingManager> _lineRenderingManager;
   bool _isActive = false;
-  // Reused for the interface hit test on every touch frame.
+  // The last hit test's answer, kept while neither the touch position nor the interface
+  // (UiSystem::HitTestStamp) changes: the answer is asked for on every touch frame.
+  struct HitMemo {
+    const UiSystem* ui = nullptr;
+    uint64_t stamp = 0;
+    Vec2 position;
+    TapableUIEnum answer = TapableUIEnum::None;
+  };
+  mutable HitMemo hitMemo_;
   mutable std::vector<UiHit> uiHits_;
 };
 

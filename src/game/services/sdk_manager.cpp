@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/app_lifecycle.hpp"
+#include "platform/input/input_system.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -27,8 +28,6 @@ constexpr std::string_view kStartTimingKey = "interstitial_start_timing_ab_test_
 
 constexpr double kStartupTimeoutSeconds = 10;
 constexpr double kInterstitialWaitSeconds = 5;
-// Frame steps are floats summed in double: a tenth of a microsecond absorbs their rounding.
-constexpr double kTimeSlack = 1e-7;
 
 ConfigDefaults DefaultValues() {
   return {
@@ -53,11 +52,21 @@ const char* TrueFalse(bool value) {
 
 // ---- life -----------------------------------------------------------------------------------
 
+void SdkManager::Update() {
+  const bool shown = IsShowInterstitial() || IsShowReward();
+  // A second tap on the close button, or a finger still down on the ad, would otherwise land
+  // on the button or the hand under it.
+  if (fullscreenAdShown_ && !shown)
+    if (InputSystem* input = GetScene().System<InputSystem>())
+      input->ShieldAfterOverlay(kTouchGuardSeconds);
+  fullscreenAdShown_ = shown;
+}
+
 void SdkManager::Awake() {
   self_ = ObjectHandle();
   delayed_ = &GetScene().Delayed();
   ResolveServices();
-  if (!services_)
+  if (services_ == &NoServices())
     log::Error(
         "SdkManager: this host has no outside services; ads, remote values and analytics are off");
   if (auto* lifecycle = GetScene().System<AppLifecycle>()) {
@@ -68,14 +77,16 @@ void SdkManager::Awake() {
 }
 
 void SdkManager::ResolveServices() {
-  if (services_) return;
-  services_ = GetScene().System<Services>();
-  if (services_ && services_->ads) subscriber_ = services_->ads->NewSubscriber();
+  if (services_ != &NoServices()) return;
+  Services* found = GetScene().System<Services>();
+  if (!found) return;
+  services_ = found;
+  if (services_->ads) subscriber_ = services_->ads->NewSubscriber();
 }
 
 void SdkManager::OnDestroy() {
   // Services that are already gone have stopped their threads and call nobody.
-  if (!services_ || GetScene().System<Services>() != services_) return;
+  if (GetScene().System<Services>() != services_) return;
   if (services_->ads) services_->ads->RemoveSubscriber(subscriber_);
   if (services_->progression && trackingRequested_)
     services_->progression->CancelTrackingAuthorization(*this);
@@ -95,7 +106,7 @@ Task<> SdkManager::Initialize() {
 
   AttributionConnect();
 
-  if (services_ && services_->progression) {
+  if (services_->progression) {
     if (services_->platform == DevicePlatform::IOS) {
       trackingRequested_ = true;
       services_->progression->RequestTrackingAuthorization(*this);
@@ -107,7 +118,7 @@ Task<> SdkManager::Initialize() {
   StartMediation();
 
   auto startup = std::make_shared<StartupState>();
-  if (RemoteConfig* remote = services_ ? services_->remoteConfig : nullptr) {
+  if (RemoteConfig* remote = services_->remoteConfig) {
     ServiceTask<void> checked = remote->CheckAndFixDependencies().ContinueWith(
         [startup, remote](const ServiceTask<DependencyStatus>& check) {
           OnDependenciesChecked(startup, *remote, check);
@@ -121,33 +132,28 @@ Task<> SdkManager::Initialize() {
     co_await FetchDataAsync();
   }
 
-  AdMediation* ads = services_ ? services_->ads : nullptr;
+  AdMediation* ads = services_->ads;
   auto ready = [&] {
     return isMediationInitialized.load() && ads && ads->IsInitialized() &&
            startup->isRemoteConfigInitialized.load();
   };
-  const double waitStart = GetScene().Time();
-  while (!ready()) {
-    if (GetScene().Time() - waitStart + kTimeSlack >= kStartupTimeoutSeconds) {
-      log::Error("SdkManager: the services were not ready within 10 seconds");
-      log::Info(std::string("SdkManager readiness: mediation flag ") +
-                TrueFalse(isMediationInitialized.load()) + ", mediation service " +
-                TrueFalse(ads && ads->IsInitialized()) + ", remote configuration " +
-                TrueFalse(startup->isRemoteConfigInitialized.load()));
-      break;
-    }
-    co_await NextFrame(1, token);
+  if (!co_await WaitUntil(ready, Timeout{kStartupTimeoutSeconds}, token)) {
+    log::Error("SdkManager: the services were not ready within 10 seconds");
+    log::Info(std::string("SdkManager readiness: mediation flag ") +
+              TrueFalse(isMediationInitialized.load()) + ", mediation service " +
+              TrueFalse(ads && ads->IsInitialized()) + ", remote configuration " +
+              TrueFalse(startup->isRemoteConfigInitialized.load()));
   }
   isInitialized = true;
 }
 
 void SdkManager::InitializeProgressionService() {
-  if (services_ && services_->progression) services_->progression->Initialize();
+  if (services_->progression) services_->progression->Initialize();
 }
 
 void SdkManager::StartMediation() {
   isMediationInitialized = false;
-  AdMediation* ads = services_ ? services_->ads : nullptr;
+  AdMediation* ads = services_->ads;
   if (!ads) return;
   // May run on the service's callback thread.
   ads->SubscribeSdkInitialized(subscriber_, [this] {
@@ -183,7 +189,7 @@ void SdkManager::OnDependenciesChecked(const std::shared_ptr<StartupState>& stat
 }
 
 Task<> SdkManager::FetchDataAsync() {
-  RemoteConfig* remote = services_ ? services_->remoteConfig : nullptr;
+  RemoteConfig* remote = services_->remoteConfig;
   if (!remote) co_return;
   ServiceTask<void> done = remote->Fetch(std::chrono::duration<double>(0))
                                .ContinueWith([remote](const ServiceTask<void>& fetch) {
@@ -225,7 +231,7 @@ void SdkManager::FetchComplete(RemoteConfig& remote, const ServiceTask<void>& fe
 // ---- remote values --------------------------------------------------------------------------
 
 int64_t SdkManager::LongValue(std::string_view key) const {
-  RemoteConfig* remote = services_ ? services_->remoteConfig : nullptr;
+  RemoteConfig* remote = services_->remoteConfig;
   return remote ? remote->GetValue(key).LongValue() : 0;
 }
 
@@ -243,7 +249,7 @@ int64_t SdkManager::GetInterstitialStartDayLongValue() const {
 }
 
 std::string SdkManager::GetStageSelectConfigStringValue() const {
-  RemoteConfig* remote = services_ ? services_->remoteConfig : nullptr;
+  RemoteConfig* remote = services_->remoteConfig;
   return remote ? remote->GetValue(kStageSelectKey).StringValue() : std::string();
 }
 
@@ -294,41 +300,35 @@ void SdkManager::InitializeRewardedAds() {
 }
 
 void SdkManager::LoadInterstitial() {
-  if (services_ && services_->ads)
-    services_->ads->LoadInterstitial(service_keys::kInterstitialAdUnitId);
+  if (services_->ads) services_->ads->LoadInterstitial(service_keys::kInterstitialAdUnitId);
 }
 
 void SdkManager::LoadRewardedAd() {
-  if (services_ && services_->ads) services_->ads->LoadRewardedAd(service_keys::kRewardedAdUnitId);
+  if (services_->ads) services_->ads->LoadRewardedAd(service_keys::kRewardedAdUnitId);
 }
 
 bool SdkManager::IsInterstitialReady() const {
-  return services_ && services_->ads &&
-         services_->ads->IsInterstitialReady(service_keys::kInterstitialAdUnitId);
+  return services_->ads && services_->ads->IsInterstitialReady(service_keys::kInterstitialAdUnitId);
 }
 
 void SdkManager::StartMaxInterstitial() {
   if (!isAdsOn) return;
   // Without a mediation service nothing would ever lower the flag.
-  if (!services_ || !services_->ads) return;
+  if (!services_->ads) return;
   isShowInterstitial = true;
   services_->ads->ShowInterstitial(service_keys::kInterstitialAdUnitId);
 }
 
 Task<> SdkManager::WaitReadyShowInterstitial() {
-  const double waitStart = GetScene().Time();
-  while (!IsInterstitialReady()) {
-    if (GetScene().Time() - waitStart + kTimeSlack >= kInterstitialWaitSeconds) {
-      log::Error("SdkManager: no interstitial became ready within 5 seconds");
-      log::Info("IsInterstitial Not Ready");
-      co_return;
-    }
-    co_await NextFrame(1, GetDestroyToken());
+  auto ready = [this] { return IsInterstitialReady(); };
+  if (!co_await WaitUntil(ready, Timeout{kInterstitialWaitSeconds}, GetDestroyToken())) {
+    log::Error("SdkManager: no interstitial became ready within 5 seconds");
+    log::Info("IsInterstitial Not Ready");
   }
 }
 
 void SdkManager::SetActiveBannerVisibility(bool active) {
-  if (!isAdsOn || !services_ || !services_->ads) return;
+  if (!isAdsOn || !services_->ads) return;
   if (active)
     services_->ads->ShowBanner(service_keys::kBannerAdUnitId);
   else
@@ -340,7 +340,7 @@ void SdkManager::StartMaxReward() {
 }
 
 void SdkManager::ShowRewardedAd() {
-  if (!services_ || !services_->ads) return;
+  if (!services_->ads) return;
   AdMediation& ads = *services_->ads;
   if (!ads.IsRewardedAdReady(service_keys::kRewardedAdUnitId)) return;
   isShowReward = true;
@@ -453,56 +453,54 @@ void SdkManager::OnRewardedAdRevenuePaidEvent(const AdNotification& n) {
 // ---- analytics and attribution -----------------------------------------------------------
 
 void SdkManager::ProgressionStartStage(int stageLevel) {
-  if (services_ && services_->progression)
+  if (services_->progression)
     services_->progression->AddProgressionEvent(ProgressionStatus::Start,
                                                 "Stage" + LevelText(stageLevel));
 }
 
 void SdkManager::ProgressionCompleteStage(int stageLevel) {
-  if (services_ && services_->progression)
+  if (services_->progression)
     services_->progression->AddProgressionEvent(ProgressionStatus::Complete,
                                                 "Stage" + LevelText(stageLevel));
 }
 
 void SdkManager::ProgressionStageFail(int stageLevel) {
   if (_isSendProgressionFailFlag) return;
-  if (services_ && services_->progression)
+  if (services_->progression)
     services_->progression->AddProgressionEvent(ProgressionStatus::Fail,
                                                 "Stage" + LevelText(stageLevel));
   _isSendProgressionFailFlag = true;
 }
 
 void SdkManager::SendEventStageStart(int stageLv) {
-  if (services_ && services_->events)
-    services_->events->LogEvent("StageStart" + LevelText(stageLv));
+  if (services_->events) services_->events->LogEvent("StageStart" + LevelText(stageLv));
 }
 
 void SdkManager::SendEventStageFail(int stageLv) {
   if (_isSendEventFailFlag) return;
-  if (services_ && services_->events) services_->events->LogEvent("StageFail" + LevelText(stageLv));
+  if (services_->events) services_->events->LogEvent("StageFail" + LevelText(stageLv));
   _isSendEventFailFlag = true;
 }
 
 void SdkManager::SendEventStageClear(int stageLv) {
-  if (!services_ || !services_->events) return;
+  if (!services_->events) return;
   services_->events->LogEvent("StageClear");
   services_->events->LogEvent("StageClear" + LevelText(stageLv));
 }
 
 void SdkManager::SendEventShowAds(int intCount) {
-  if (!services_ || !services_->events) return;
+  if (!services_->events) return;
   services_->events->LogEvent("Int_Impression");
   services_->events->LogEvent("Int_Impression" + std::to_string(intCount));
 }
 
 void SdkManager::SendEventShowRewardAds(int rwdCount) {
-  if (services_ && services_->events)
-    services_->events->LogEvent("Rwd_Impression" + std::to_string(rwdCount));
+  if (services_->events) services_->events->LogEvent("Rwd_Impression" + std::to_string(rwdCount));
 }
 
 // May run on the ad service's callback thread.
 void SdkManager::TrackAdRevenue(const AdInfo& adInfo) {
-  if (!services_ || !services_->events) return;
+  if (!services_->events) return;
   const EventParameter parameters[] = {
       {"ad_platform", std::string("AppLovin")},
       {"ad_source", adInfo.networkName},
@@ -521,8 +519,7 @@ void SdkManager::ClearFlagForStage() {
 }
 
 void SdkManager::AttributionConnect() {
-  if (services_ && services_->attribution)
-    services_->attribution->Connect(service_keys::kAttributionSdkKey);
+  if (services_->attribution) services_->attribution->Connect(service_keys::kAttributionSdkKey);
 }
 
 }  // namespace rw::game

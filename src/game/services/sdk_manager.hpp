@@ -38,6 +38,11 @@ class SdkManager : public ComponentOf<SdkManager>, public TrackingConsentListene
   void VisitFields(FieldVisitor& v) override { v.Field("isAdsOn", isAdsOn); }
   void Awake() override;
   void OnDestroy() override;
+  // Watches the full-screen ads: when the last one goes, the touches meant for it are kept
+  // from what lies under it.
+  void Update() override;
+  // How long after a full-screen ad has closed a new touch is still kept from the game.
+  static constexpr double kTouchGuardSeconds = 0.3;
 
   // Start-up and remote configuration.
   Task<> Initialize();
@@ -130,6 +135,7 @@ class SdkManager : public ComponentOf<SdkManager>, public TrackingConsentListene
 
   bool isAdsOn = true;
   bool isInitialized = false;
+  bool fullscreenAdShown_ = false;  // as seen at the last frame
   std::atomic<bool> isMediationInitialized{false};
   std::atomic<int32_t> interstitialRetryAttempt{0};
   std::atomic<int32_t> rewardedRetryAttempt{0};
@@ -139,7 +145,8 @@ class SdkManager : public ComponentOf<SdkManager>, public TrackingConsentListene
   bool _isSendEventFailFlag = false;
 
   // Host links, set on the main thread before any service can call back.
-  Services* services_ = nullptr;
+  // The scene's services once found; never null (NoServices() until then).
+  const Services* services_ = &NoServices();
   DelayedCalls* delayed_ = nullptr;
   ObjectRef self_;
   AdSubscriberId subscriber_ = 0;

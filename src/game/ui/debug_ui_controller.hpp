@@ -5,7 +5,7 @@
 namespace rw::game {
 
 class InGameUIView;
-class StageManager;
+class StageControl;
 
 // Connects the HUD's debug panel to the stage now played.
 class DebugUIController : public ComponentOf<DebugUIController> {
@@ -13,7 +13,7 @@ class DebugUIController : public ComponentOf<DebugUIController> {
   static constexpr std::string_view kTypeName = "DebugUIController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(StageManager* stageManager, int debugStageSelectMaxLv);
+  void Initialize(StageControl* stageManager, int debugStageSelectMaxLv);
   void DebugSetRopeAngle(float angle);
   void DebugGotoStage(int stageLv);
   void DebugSetRopeBreakWaitCount(float countf);
@@ -23,7 +23,7 @@ class DebugUIController : public ComponentOf<DebugUIController> {
   Ref<InGameUIView> _inGameUIView;
 
  private:
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
 };
 
 }  // namespace rw::game

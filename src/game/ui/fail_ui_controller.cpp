@@ -1,7 +1,6 @@
 #include "game/ui/fail_ui_controller.hpp"
 
-#include "game/flow/stage_manager.hpp"
-#include "game/flow/stage_setting_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "game/ui/result_panel.hpp"
 #include "game/ui/sprite_ui_button.hpp"
 #include "platform/scene/scene.hpp"
@@ -16,8 +15,7 @@ void FailUIController::VisitFields(FieldVisitor& v) {
   v.Field("_failText", _failText);
 }
 
-void FailUIController::Initialize(StageManager* stageManager,
-                                  StageSettingManager* stageSettingManager) {
+void FailUIController::Initialize(StageControl* stageManager, StageSettings* stageSettingManager) {
   _stageManager = stageManager;
   static const std::optional<std::string> kNone;
   result_panel::Initialize(*this, {_replayButton.Get(), _dispListButton.Get(), _skipButton.Get()},
@@ -30,9 +28,15 @@ void FailUIController::SetActiveFrame(bool enable) {
 }
 
 void FailUIController::Push2dButton(ButtonKind kind) {
-  StageManager* stage = _stageManager.Get();
-  if (!stage || result_panel::PushCommon(*stage, kind)) return;
-  if (kind == ButtonKind::Skip) stage->StartTask(stage->StageSkipInFail(), "StageSkipInFail");
+  StageControl* stage = _stageManager.Get();
+  if (!stage || kind == ButtonKind::None || kind == ButtonKind::Next) return;
+  if (!guard_.Begin(kind, kTypeName) || result_panel::PushCommon(*stage, kind)) return;
+  StartTask(SkipInFail(), "StageSkipInFail");
+}
+
+Task<> FailUIController::SkipInFail() {
+  if (Ref<StageControl> stage = _stageManager) co_await stage->StageSkipInFail();
+  guard_.End(ButtonKind::Skip);
 }
 
 }  // namespace rw::game

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "game/ui/button_kind.hpp"
+#include "game/ui/result_panel.hpp"
 #include "platform/render/text_mesh.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/tasks/task.hpp"
 
 namespace rw::game {
 
 class SpriteUIButton;
-class StageManager;
-class StageSettingManager;
+class StageControl;
+class StageSettings;
 
 // The fail panel of a stage: replay, stage list and skip, with the stage's caption.
 class FailUIController : public ComponentOf<FailUIController>, public IUIButtonPush {
@@ -16,7 +18,7 @@ class FailUIController : public ComponentOf<FailUIController>, public IUIButtonP
   static constexpr std::string_view kTypeName = "FailUIController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(StageManager* stageManager, StageSettingManager* stageSettingManager);
+  void Initialize(StageControl* stageManager, StageSettings* stageSettingManager);
   void SetActiveFrame(bool enable);
   void Push2dButton(ButtonKind kind) override;
 
@@ -27,7 +29,10 @@ class FailUIController : public ComponentOf<FailUIController>, public IUIButtonP
   Ref<TextMesh> _failText;
 
  private:
-  Ref<StageManager> _stageManager;
+  Task<> SkipInFail();
+
+  Ref<StageControl> _stageManager;
+  result_panel::ActionGuard guard_;
 };
 
 }  // namespace rw::game

@@ -1,6 +1,6 @@
 #include "game/ui/in_game_ui_controller.hpp"
 
-#include "game/flow/stage_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "game/ui/in_game_ui_view.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -10,7 +10,7 @@ void InGameUIController::VisitFields(FieldVisitor& v) {
   v.Field("_inGameUIView", _inGameUIView);
 }
 
-void InGameUIController::Initialize(StageManager* stageManager) {
+void InGameUIController::Initialize(StageControl* stageManager) {
   _stageManager = stageManager;
   if (InGameUIView* view = _inGameUIView.Get()) view->SetActiveHintButton(true);
 }
@@ -31,16 +31,16 @@ void InGameUIController::SetLevel(int level) {
 }
 
 void InGameUIController::DisplayStageList() {
-  if (StageManager* stage = _stageManager.Get()) stage->DisplayStageSelectList();
+  if (StageControl* stage = _stageManager.Get()) stage->DisplayStageSelectList();
 }
 
 // The skip and the hint belong to the stage: they end with it.
 void InGameUIController::StageSkip() {
-  if (StageManager* stage = _stageManager.Get()) stage->StartTask(stage->StageSkip(), "StageSkip");
+  if (StageControl* stage = _stageManager.Get()) stage->StartTask(stage->StageSkip(), "StageSkip");
 }
 
 void InGameUIController::DisplayHint() {
-  if (StageManager* stage = _stageManager.Get())
+  if (StageControl* stage = _stageManager.Get())
     stage->StartTask(stage->DisplayHintLine(), "DisplayHintLine");
 }
 

@@ -5,7 +5,7 @@
 namespace rw::game {
 
 class InGameUIView;
-class StageManager;
+class StageControl;
 
 // The in-game HUD's face to the game flow; re-pointed at each new stage.
 class InGameUIController : public ComponentOf<InGameUIController> {
@@ -13,7 +13,7 @@ class InGameUIController : public ComponentOf<InGameUIController> {
   static constexpr std::string_view kTypeName = "InGameUIController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(StageManager* stageManager);
+  void Initialize(StageControl* stageManager);
   void SetActiveInGameUI(bool active);
   void SetActiveHint(bool active);
   void SetLevel(int level);
@@ -24,7 +24,7 @@ class InGameUIController : public ComponentOf<InGameUIController> {
   Ref<InGameUIView> _inGameUIView;
 
  private:
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
 };
 
 }  // namespace rw::game

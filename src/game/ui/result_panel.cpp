@@ -1,7 +1,8 @@
 #include "game/ui/result_panel.hpp"
 
-#include "game/flow/stage_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "game/ui/sprite_ui_button.hpp"
+#include "platform/log/log.hpp"
 
 namespace rw::game::result_panel {
 
@@ -16,7 +17,7 @@ void SetActiveFrame(const ObjectRef& frame, bool enable) {
   if (SceneObject* root = frame.Get()) root->SetActive(enable);
 }
 
-bool PushCommon(StageManager& stageManager, ButtonKind kind) {
+bool PushCommon(StageControl& stageManager, ButtonKind kind) {
   switch (kind) {
     case ButtonKind::Replay:
       stageManager.ReplayStage();
@@ -27,6 +28,22 @@ bool PushCommon(StageManager& stageManager, ButtonKind kind) {
     default:
       return false;
   }
+}
+
+bool ActionGuard::Begin(ButtonKind kind, std::string_view panel) {
+  if (count_ > 0 && running_ != kind) {
+    log::Info(std::string(panel) + ": " + std::string(kButtonKindNames[static_cast<size_t>(kind)]) +
+              " is dropped while " + std::string(kButtonKindNames[static_cast<size_t>(running_)]) +
+              " runs");
+    return false;
+  }
+  running_ = kind;
+  ++count_;
+  return true;
+}
+
+void ActionGuard::End(ButtonKind kind) {
+  if (count_ > 0 && running_ == kind && --count_ == 0) running_ = ButtonKind::None;
 }
 
 }  // namespace rw::game::result_panel

@@ -1,5 +1,6 @@
 #include "game/ui/sprite_ui_button.hpp"
 
+#include "game/sound/sound_cues.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/sprite_button.hpp"
 
@@ -15,6 +16,7 @@ void SpriteUIButton::Awake() {
   if (!button) return;
   button->SubscribeClick(
       [this]() -> Task<> {
+        PlayCue(GetScene(), Cue::Tap);
         Push();
         co_return;
       },

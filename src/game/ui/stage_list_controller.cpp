@@ -1,6 +1,6 @@
 #include "game/ui/stage_list_controller.hpp"
 
-#include "game/flow/game_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "game/ui/stage_list_view.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -10,7 +10,7 @@ void StageListController::VisitFields(FieldVisitor& v) {
   v.Field("_stageListView", _stageListView);
 }
 
-void StageListController::Initialize(GameManager* gameManager) {
+void StageListController::Initialize(StageChoice* gameManager) {
   _gameManager = gameManager;
   if (StageListView* view = _stageListView.Get()) view->Initialize();
 }
@@ -24,14 +24,14 @@ void StageListController::SetActiveStageListView(bool active) {
 }
 
 void StageListController::SelectStage(int stageLv) {
-  GameManager* game = _gameManager.Get();
+  StageChoice* game = _gameManager.Get();
   if (!game) return;
   // The game flow's own sequence: it ends with the game manager, not with the list.
   game->StartTask(game->SelectStage(stageLv), "SelectStage");
 }
 
 void StageListController::ToTitleScreen() {
-  if (GameManager* game = _gameManager.Get()) game->DisplayTitleFromStageList();
+  if (StageChoice* game = _gameManager.Get()) game->DisplayTitleFromStageList();
 }
 
 }  // namespace rw::game

@@ -4,7 +4,7 @@
 
 namespace rw::game {
 
-class GameManager;
+class StageChoice;
 class StageListView;
 
 // The stage select list's face to the game flow.
@@ -13,7 +13,7 @@ class StageListController : public ComponentOf<StageListController> {
   static constexpr std::string_view kTypeName = "StageListController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(GameManager* gameManager);
+  void Initialize(StageChoice* gameManager);
   void SetStageListInfo(int maxLv, int nowLv);
   void SetActiveStageListView(bool active);
   void SelectStage(int stageLv);
@@ -22,7 +22,7 @@ class StageListController : public ComponentOf<StageListController> {
   Ref<StageListView> _stageListView;
 
  private:
-  Ref<GameManager> _gameManager;
+  Ref<StageChoice> _gameManager;
 };
 
 }  // namespace rw::game

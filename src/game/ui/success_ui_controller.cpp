@@ -1,7 +1,6 @@
 #include "game/ui/success_ui_controller.hpp"
 
-#include "game/flow/stage_manager.hpp"
-#include "game/flow/stage_setting_manager.hpp"
+#include "game/stage_interfaces.hpp"
 #include "game/ui/result_panel.hpp"
 #include "game/ui/sprite_ui_button.hpp"
 
@@ -15,8 +14,8 @@ void SuccessUIController::VisitFields(FieldVisitor& v) {
   v.Field("_successText", _successText);
 }
 
-void SuccessUIController::Initialize(StageManager* stageManager,
-                                     StageSettingManager* stageSettingManager) {
+void SuccessUIController::Initialize(StageControl* stageManager,
+                                     StageSettings* stageSettingManager) {
   _stageManager = stageManager;
   static const std::optional<std::string> kNone;
   result_panel::Initialize(
@@ -29,9 +28,10 @@ void SuccessUIController::SetActiveFrame(bool enable) {
 }
 
 void SuccessUIController::Push2dButton(ButtonKind kind) {
-  StageManager* stage = _stageManager.Get();
-  if (!stage || result_panel::PushCommon(*stage, kind)) return;
-  if (kind == ButtonKind::Next) stage->NextStage(false);
+  StageControl* stage = _stageManager.Get();
+  if (!stage || kind == ButtonKind::None || kind == ButtonKind::Skip) return;
+  if (!guard_.Begin(kind, kTypeName) || result_panel::PushCommon(*stage, kind)) return;
+  stage->NextStage(false);
 }
 
 }  // namespace rw::game

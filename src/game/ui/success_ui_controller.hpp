@@ -1,14 +1,15 @@
 #pragma once
 
 #include "game/ui/button_kind.hpp"
+#include "game/ui/result_panel.hpp"
 #include "platform/render/text_mesh.hpp"
 #include "platform/scene/component.hpp"
 
 namespace rw::game {
 
 class SpriteUIButton;
-class StageManager;
-class StageSettingManager;
+class StageControl;
+class StageSettings;
 
 // The success panel of a stage: replay, stage list and next, with the stage's caption.
 class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIButtonPush {
@@ -16,7 +17,7 @@ class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIB
   static constexpr std::string_view kTypeName = "SuccessUIController";
   void VisitFields(FieldVisitor& v) override;
 
-  void Initialize(StageManager* stageManager, StageSettingManager* stageSettingManager);
+  void Initialize(StageControl* stageManager, StageSettings* stageSettingManager);
   void SetActiveFrame(bool enable);
   void Push2dButton(ButtonKind kind) override;
 
@@ -27,7 +28,8 @@ class SuccessUIController : public ComponentOf<SuccessUIController>, public IUIB
   Ref<TextMesh> _successText;
 
  private:
-  Ref<StageManager> _stageManager;
+  Ref<StageControl> _stageManager;
+  result_panel::ActionGuard guard_;
 };
 
 }  // namespace rw::game

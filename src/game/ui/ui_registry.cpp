@@ -6,6 +6,7 @@
 #include "game/ui/fail_ui_controller.hpp"
 #include "game/ui/in_game_ui_controller.hpp"
 #include "game/ui/in_game_ui_view.hpp"
+#include "game/ui/settings_ui_view.hpp"
 #include "game/ui/splash_image_view.hpp"
 #include "game/ui/sprite_ui_button.hpp"
 #include "game/ui/stage_element.hpp"
@@ -21,6 +22,7 @@ namespace rw::game {
 void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<TitleUIController>();
   registry.Register<TitleUIView>();
+  registry.Register<SettingsUIView>();
   registry.Register<StageListController>();
   registry.Register<StageListView>();
   registry.Register<StageElement>();

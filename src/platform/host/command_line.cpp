@@ -1,5 +1,6 @@
 #include "platform/host/command_line.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <functional>
@@ -62,6 +63,47 @@ bool ApplyStep(CommandLine& cl, const std::string& v, std::string& error) {
   return true;
 }
 
+bool ApplyFamilies(CommandLine& cl, const std::string& v, std::string& error) {
+  cl.probeFamilies.clear();
+  size_t at = 0;
+  while (at <= v.size()) {
+    const size_t comma = std::min(v.find(',', at), v.size());
+    const std::string name = v.substr(at, comma - at);
+    if (name != "straight" && name != "one" && name != "two") {
+      error = "--probe-families takes straight, one and two, separated by commas, not '" + v + "'";
+      return false;
+    }
+    if (std::find(cl.probeFamilies.begin(), cl.probeFamilies.end(), name) == cl.probeFamilies.end())
+      cl.probeFamilies.push_back(name);
+    at = comma + 1;
+  }
+  return true;
+}
+
+bool ApplyJobs(CommandLine& cl, const std::string& v, std::string& error) {
+  long n = 0;
+  if (!ParseLong(v, n) || n < 1 || n > 256) {
+    error = "--jobs needs a number of processes from 1 to 256, not '" + v + "'";
+    return false;
+  }
+  cl.jobs = n;
+  return true;
+}
+
+bool ApplyWorker(CommandLine& cl, const std::string& v, std::string& error) {
+  const size_t slash = v.find('/');
+  long part = 0;
+  long parts = 0;
+  if (slash == std::string::npos || !ParseLong(v.substr(0, slash), part) ||
+      !ParseLong(v.substr(slash + 1), parts) || parts < 1 || parts > 256 || part < 0 ||
+      part >= parts) {
+    error = "--probe-worker needs K/N with 0 <= K < N <= 256, not '" + v + "'";
+    return false;
+  }
+  cl.probeWorker = std::pair{static_cast<int>(part), static_cast<int>(parts)};
+  return true;
+}
+
 bool ApplyLevel(CommandLine& cl, const std::string& v, std::string& error) {
   long n = 0;
   if (!ParseLong(v, n) || n < 1 || n > INT_MAX) {
@@ -104,6 +146,18 @@ const std::vector<Option>& Options() {
       {"--render-stage", "FILE", G::Authoring, "draw this stage file once into --out",
        Path(&CommandLine::renderStage)},
       {"--out", "PNG", G::Authoring, "picture written by --render-stage", Path(&CommandLine::out)},
+      {"--probe-stages", nullptr, G::Authoring,
+       "play families of paths through every stage; print the share that clears",
+       Flag(&CommandLine::probeStages)},
+      {"--probe-families", "LIST", G::Authoring,
+       "the probe's families: straight,one,two (default all three)", ApplyFamilies},
+      {"--jobs", "N", G::Authoring, "processes the probe plays in (default one per core)",
+       ApplyJobs},
+      {"--depth-report-only", nullptr, G::Authoring,
+       "report the depth rules of --check-stages and --probe-stages, fail nothing by them",
+       Flag(&CommandLine::depthReportOnly)},
+      {"--probe-worker", "K/N", G::Authoring, "one of the probe's processes (the probe starts it)",
+       ApplyWorker},
       {"--data-dir", "DIR", G::Data, "where the save, the log and the events go",
        Path(&CommandLine::dataDir)},
       {"--assets", "DIR", G::Data, "the game's assets folder", Path(&CommandLine::assetsDir)},
@@ -210,6 +264,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (!cl.out.empty() && cl.renderStage.empty()) {
     error = "--out goes with --render-stage FILE";
+    return std::nullopt;
+  }
+  if (!cl.probeStages && (!cl.probeFamilies.empty() || cl.jobs || cl.probeWorker)) {
+    error = std::string(!cl.probeFamilies.empty() ? "--probe-families"
+                        : cl.jobs                 ? "--jobs"
+                                                  : "--probe-worker") +
+            " goes with --probe-stages";
+    return std::nullopt;
+  }
+  if (cl.depthReportOnly && !cl.probeStages && !cl.checkStages) {
+    error = "--depth-report-only goes with --check-stages or --probe-stages";
+    return std::nullopt;
+  }
+  if (cl.probeStages && cl.checkStages) {
+    error = "--probe-stages and --check-stages are separate runs: give one";
     return std::nullopt;
   }
   return cl;

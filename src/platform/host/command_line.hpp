@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rw {
@@ -24,9 +25,15 @@ struct CommandLine {
   std::optional<long> atFrame;   // frame of the screenshot
   std::filesystem::path record;  // the finger's moves are written here as an input script
   // Authoring.
-  bool checkStages = false;           // load every stage headless and report what is wrong
-  std::filesystem::path renderStage;  // stage file drawn once into `out`
-  std::filesystem::path out;          // picture written by --render-stage
+  bool checkStages = false;                // load every stage headless and report what is wrong
+  std::filesystem::path renderStage;       // stage file drawn once into `out`
+  std::filesystem::path out;               // picture written by --render-stage
+  bool probeStages = false;                // play families of paths through every stage
+  std::vector<std::string> probeFamilies;  // of straight, one, two; empty: all three
+  std::optional<long> jobs;                // the probe's worker processes
+  // One worker of the probe: part K of N (started by the probe itself).
+  std::optional<std::pair<int, int>> probeWorker;
+  bool depthReportOnly = false;  // the depth rules are reported but fail nothing
   // Data.
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;

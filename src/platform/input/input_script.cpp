@@ -23,6 +23,7 @@ struct CommandForm {
 
 constexpr std::array kCommands{
     CommandForm{"wait", Kind::Wait, "wait SECONDS"},
+    CommandForm{"waitfor", Kind::WaitFor, "waitfor NAME active|inactive|x < X|y > Y"},
     CommandForm{"frames", Kind::Frames, "frames N"},
     CommandForm{"down", Kind::Down, "down X Y"},
     CommandForm{"move", Kind::Move, "move X Y"},
@@ -75,6 +76,36 @@ bool ParseCount(std::string_view word, long& out) {
   return ec == std::errc() && end == word.data() + word.size() && out >= 0;
 }
 
+// The condition is read from the end of the line, so the name before it may hold blanks.
+std::string ParseWaitFor(std::string_view rest, ScriptCommand& cmd) {
+  using Until = ScriptCommand::Until;
+  const std::vector<std::string_view> words = Words(rest);
+  auto nameBefore = [&](size_t word) {
+    cmd.text =
+        std::string(Trim(rest.substr(0, static_cast<size_t>(words[word].data() - rest.data()))));
+  };
+  const std::string_view last = words.empty() ? std::string_view() : words.back();
+  if (words.size() >= 2 && (last == "active" || last == "inactive")) {
+    cmd.until = last == "active" ? Until::Active : Until::Inactive;
+    nameBefore(words.size() - 1);
+    return {};
+  }
+  if (words.size() >= 4) {
+    const std::string_view axis = words[words.size() - 3];
+    const std::string_view op = words[words.size() - 2];
+    if ((axis == "x" || axis == "y") && (op == "<" || op == ">")) {
+      if (!ParseNumber(last, cmd.threshold))
+        return "waitfor: '" + std::string(last) + "' is not a number";
+      cmd.axis = axis[0];
+      cmd.until = op == "<" ? Until::Below : Until::Above;
+      nameBefore(words.size() - 3);
+      return {};
+    }
+  }
+  return "waitfor needs an object's name and what to wait for: active, inactive, or a position "
+         "such as 'x < 0.5' or 'y > -1' (waitfor NAME active|inactive|x < X|y > Y)";
+}
+
 // Parses the arguments of one command; returns what is wrong, empty when nothing is.
 std::string ParseArguments(const CommandForm& form, std::string_view rest, ScriptCommand& cmd) {
   const std::string usage = "(" + std::string(form.usage) + ")";
@@ -102,6 +133,7 @@ std::string ParseArguments(const CommandForm& form, std::string_view rest, Scrip
     if (cmd.text.empty() || cmd.value.empty()) return "expect needs a key and a value " + usage;
     return {};
   }
+  if (form.kind == Kind::WaitFor) return ParseWaitFor(rest, cmd);
   const std::vector<std::string_view> args = Words(rest);
   size_t wanted = 0;
   switch (form.kind) {

@@ -14,6 +14,7 @@ namespace rw {
 struct ScriptCommand {
   enum class Kind : uint8_t {
     Wait,
+    WaitFor,
     Frames,
     Down,
     Move,
@@ -32,11 +33,17 @@ struct ScriptCommand {
   long frames = 0;     // frames
   std::string text;    // tap: scene object name; screenshot, state: file; expect: key
   std::string value;   // expect: the expected value as written
+  // waitfor: what the object named `text` must show before the script goes on.
+  enum class Until : uint8_t { Active, Inactive, Below, Above };
+  Until until = Until::Active;
+  char axis = 'x';       // Below, Above: the world coordinate compared
+  double threshold = 0;  // Below, Above: with this value
 };
 
 // A parsed input script: one command a line, `#` starts a comment, blank lines are skipped.
-//   wait SECONDS | frames N | down X Y | move X Y | drag X Y SECONDS | up | tap NAME |
-//   screenshot FILE | state FILE | expect KEY VALUE | quit
+//   wait SECONDS | waitfor NAME active|inactive|x < X|x > X|y < Y|y > Y | frames N |
+//   down X Y | move X Y | drag X Y SECONDS | up | tap NAME | screenshot FILE | state FILE |
+//   expect KEY VALUE | quit
 // Commands that need a held touch (move, drag, up) and those that need none (down, tap) are
 // checked against each other here, so a script that parses can run to its end.
 struct InputScript {

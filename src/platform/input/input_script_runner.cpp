@@ -8,6 +8,7 @@
 #include "platform/json/json_document.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace rw {
 namespace {
@@ -77,6 +78,19 @@ void InputScriptRunner::BeginFrame() {
       if (scene_.Time() + kTimeSlack < resumeTime_) return;
       Advance();
       break;
+    case State::WaitFor: {
+      const ScriptCommand& cmd = script_.commands[next_];
+      const std::optional<bool> holds = WaitForHolds(cmd);
+      if (!holds) return Fail(cmd, "waitfor: the object named '" + cmd.text + "' is gone");
+      if (!*holds) {
+        if (scene_.Time() + kTimeSlack >= resumeTime_)
+          Fail(cmd, "waitfor " + cmd.text + ": not met within " +
+                        std::to_string(static_cast<int>(kWaitForLimitSeconds)) + " s");
+        return;
+      }
+      Advance();
+      break;
+    }
     case State::Drag:
       StepDrag();
       return;
@@ -107,6 +121,17 @@ bool InputScriptRunner::Execute(const ScriptCommand& cmd) {
       resumeTime_ = scene_.Time() + cmd.seconds;
       state_ = State::WaitTime;
       return true;
+    case Kind::WaitFor: {
+      const std::optional<bool> holds = WaitForHolds(cmd);
+      if (!holds) {
+        Fail(cmd, "waitfor: no scene object is named '" + cmd.text + "'");
+        return true;
+      }
+      if (*holds) break;
+      resumeTime_ = scene_.Time() + kWaitForLimitSeconds;
+      state_ = State::WaitFor;
+      return true;
+    }
     case Kind::Frames:
       if (cmd.frames <= 0) break;
       resumeFrame_ = scene_.Clock().frameCount + static_cast<uint64_t>(cmd.frames);
@@ -193,6 +218,44 @@ void InputScriptRunner::CheckExpectation(const ScriptCommand& cmd) {
   if (!actual) return Fail(cmd, "expect " + cmd.text + ": the state has no such key");
   if (!Matches(*actual, cmd.value))
     Fail(cmd, "expect " + cmd.text + ": expected " + cmd.value + ", got " + actual->dump());
+}
+
+const SceneObject* InputScriptRunner::FindObject(std::string_view name) const {
+  if (findObject_) return findObject_(name);
+  if (name.find('/') != std::string_view::npos) return scene_.Find(name);
+  const std::vector<ObjectRef> roots = scene_.Roots();
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+    std::vector<const SceneObject*> open;
+    if (const SceneObject* o = root->Get()) open.push_back(o);
+    while (!open.empty()) {
+      const SceneObject* o = open.back();
+      open.pop_back();
+      if (o->Name() == name) return o;
+      const auto& children = o->Children();
+      for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (const SceneObject* c = child->Get()) open.push_back(c);
+    }
+  }
+  return nullptr;
+}
+
+std::optional<bool> InputScriptRunner::WaitForHolds(const ScriptCommand& cmd) const {
+  using Until = ScriptCommand::Until;
+  const SceneObject* object = FindObject(cmd.text);
+  if (!object) return std::nullopt;
+  const Vec3 p = object->Position();
+  const double at = cmd.axis == 'x' ? p.x : p.y;
+  switch (cmd.until) {
+    case Until::Active:
+      return object->ActiveInHierarchy();
+    case Until::Inactive:
+      return !object->ActiveInHierarchy();
+    case Until::Below:
+      return at < cmd.threshold;
+    case Until::Above:
+      return at > cmd.threshold;
+  }
+  return false;
 }
 
 void InputScriptRunner::StepDrag() {

@@ -17,6 +17,7 @@ namespace rw {
 
 class InputSystem;
 class Scene;
+class SceneObject;
 
 // Screen pixels of the centre of the interface element or sprite button whose scene object
 // is named `name`; nullopt when there is none.
@@ -25,6 +26,9 @@ using TapResolver = std::function<std::optional<Vec2>(std::string_view name)>;
 using ScreenshotTaker = std::function<bool(const std::filesystem::path& file, std::string& error)>;
 // The game's state as one JSON object, for the script's state and expect commands.
 using StateProvider = std::function<nlohmann::json()>;
+// The scene object a waitfor command names; null when there is none. Asked again every frame,
+// so no pointer is kept past the frame.
+using ObjectFinder = std::function<const SceneObject*(std::string_view name)>;
 
 // Plays an input script into the input system as if a finger (and the mouse button with it)
 // did it. Every event goes through the input system's injection calls, like SDL's.
@@ -45,6 +49,12 @@ class InputScriptRunner : public FrameSystem {
   void SetTapResolver(TapResolver resolver) { resolveTap_ = std::move(resolver); }
   void SetScreenshotTaker(ScreenshotTaker taker) { takeScreenshot_ = std::move(taker); }
   void SetStateProvider(StateProvider provider) { provideState_ = std::move(provider); }
+  // Without one, waitfor looks the name up in the whole scene, the newest root first (the
+  // stage in play before the main scene), inactive objects too; a name with '/' is a path.
+  void SetObjectFinder(ObjectFinder finder) { findObject_ = std::move(finder); }
+
+  // A waitfor that has not been met by then stops the run.
+  static constexpr double kWaitForLimitSeconds = 30;
 
   void BeginFrame() override;
 
@@ -56,7 +66,7 @@ class InputScriptRunner : public FrameSystem {
   const std::string& Error() const { return error_; }
 
  private:
-  enum class State : uint8_t { Ready, WaitFrames, WaitTime, Drag, TapRelease };
+  enum class State : uint8_t { Ready, WaitFrames, WaitTime, WaitFor, Drag, TapRelease };
 
   // Runs commands until one takes the rest of this frame.
   void RunCommands();
@@ -72,6 +82,9 @@ class InputScriptRunner : public FrameSystem {
   void Fail(const ScriptCommand& cmd, const std::string& what);
   void WriteState(const ScriptCommand& cmd);
   void CheckExpectation(const ScriptCommand& cmd);
+  // Whether the waitfor command's condition holds now; nullopt when nothing has the name.
+  std::optional<bool> WaitForHolds(const ScriptCommand& cmd) const;
+  const SceneObject* FindObject(std::string_view name) const;
   void Finish(std::string_view how);
 
   Scene& scene_;
@@ -82,6 +95,7 @@ class InputScriptRunner : public FrameSystem {
   TapResolver resolveTap_;
   ScreenshotTaker takeScreenshot_;
   StateProvider provideState_;
+  ObjectFinder findObject_;
 
   size_t next_ = 0;  // index of the command to run next
   State state_ = State::Ready;

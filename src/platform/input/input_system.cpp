@@ -74,8 +74,10 @@ InputSystem::Outcome InputSystem::ApplyTouch(const Event& rawEvent) {
         return Outcome::Applied;
       }
       if (finger) return Outcome::NextFrame;  // same id, released this frame
-      fingers_.push_back(
-          {{event.fingerId, TouchPhase::Began, event.position}, event.position, true});
+      fingers_.push_back({{event.fingerId, TouchPhase::Began, event.position},
+                          event.position,
+                          true,
+                          IsShielding()});
       return Outcome::Applied;
     case Kind::Move:
       if (!held) return Outcome::Dropped;
@@ -108,6 +110,7 @@ InputSystem::Outcome InputSystem::ApplyMouse(const Event& rawEvent) {
         if (mouseEdgeThisFrame_) return Outcome::NextFrame;
         mouseEdgeThisFrame_ = true;
         mouse_.leftDown = mouse_.leftHeld = true;
+        mouseShielded_ = IsShielding();
       }
       mouse_.position = event.position;
       return Outcome::Applied;
@@ -130,8 +133,30 @@ InputSystem::Outcome InputSystem::ApplyMouse(const Event& rawEvent) {
   return Outcome::Dropped;
 }
 
+bool InputSystem::IsShielding() const {
+  return shieldPresses_ && clock_ && clock_() < shieldUntil_;
+}
+
+void InputSystem::ShieldAfterOverlay(double seconds) {
+  for (Finger& f : fingers_)
+    if (!Released(f.touch)) f.shielded = true;
+  if (mouse_.leftHeld) mouseShielded_ = true;
+  shieldPresses_ = static_cast<bool>(clock_);
+  if (clock_) shieldUntil_ = clock_() + seconds;
+  Publish();  // those held now are gone from this frame already
+}
+
+void InputSystem::Publish() {
+  touches_.clear();
+  for (const Finger& f : fingers_)
+    if (!f.shielded) touches_.push_back(f.touch);
+  shownMouse_ = mouse_;
+  if (mouseShielded_) shownMouse_.leftDown = shownMouse_.leftHeld = shownMouse_.leftUp = false;
+}
+
 void InputSystem::BeginFrame() {
   std::erase_if(fingers_, [](const Finger& f) { return Released(f.touch); });
+  if (!mouse_.leftHeld) mouseShielded_ = false;  // it lifted last frame
   for (Finger& f : fingers_) {
     f.lastFramePosition = f.touch.position;
     f.edgeThisFrame = false;
@@ -166,13 +191,11 @@ void InputSystem::BeginFrame() {
   }
   applying_.clear();
 
-  touches_.clear();
-  for (Finger& f : fingers_) {
+  for (Finger& f : fingers_)
     if (!f.edgeThisFrame)
       f.touch.phase =
           f.touch.position == f.lastFramePosition ? TouchPhase::Stationary : TouchPhase::Moved;
-    touches_.push_back(f.touch);
-  }
+  Publish();
 }
 
 }  // namespace rw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,7 +49,7 @@ class InputSystem : public FrameSystem {
   int TouchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
   std::span<const Touch> Touches() const { return touches_; }
-  const MouseState& Mouse() const { return mouse_; }
+  const MouseState& Mouse() const { return shownMouse_; }
 
   // True while the game should read the mouse instead of touches: the desktop build starts
   // so; the first real finger event hands over to touches, a real mouse press takes back.
@@ -71,6 +72,16 @@ class InputSystem : public FrameSystem {
   // Every held finger is canceled (the window lost the focus).
   void CancelAllTouches();
 
+  // Keeps the touches that were meant for a full-screen overlay that has just gone (an ad
+  // closed) from what lay under it: every finger and the button held now, and every press in
+  // the next `seconds` of the clock, are left out of Touches() and Mouse() until they lift.
+  // Without a clock only the ones held now are.
+  void ShieldAfterOverlay(double seconds);
+  // Whether a press now would be shielded.
+  bool IsShielding() const;
+  // Game time in seconds, for the shield.
+  void SetClock(std::function<double()> now) { clock_ = std::move(now); }
+
   // Translates one SDL event from the window host's poll loop into the calls above. Mouse
   // events that SDL makes up from touches, and touches it makes up from the mouse, are
   // dropped so that one press is not counted twice.
@@ -92,6 +103,7 @@ class InputSystem : public FrameSystem {
     Touch touch;
     Vec2 lastFramePosition;
     bool edgeThisFrame = false;  // pressed or released this frame
+    bool shielded = false;       // left out until it lifts
   };
 
   // Into the view: touches outside it (or not finite) would carry the hand out of any
@@ -100,13 +112,20 @@ class InputSystem : public FrameSystem {
   Outcome ApplyTouch(const Event& event);
   Outcome ApplyMouse(const Event& event);
   Finger* FindFinger(int64_t fingerId);
+  // This frame's touches and mouse as the game sees them, the shielded ones left out.
+  void Publish();
 
   std::vector<Event> queue_;
   std::vector<Event> applying_;  // the queue being applied, empty between frames
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;  // this frame's view of fingers_
   MouseState mouse_;
+  MouseState shownMouse_;
+  bool mouseShielded_ = false;
   bool mouseEdgeThisFrame_ = false;
+  std::function<double()> clock_;
+  double shieldUntil_ = 0;
+  bool shieldPresses_ = false;
   bool desktopEditor_;
   Vec2 screenSize_ = kDefaultScreenSize;
 };

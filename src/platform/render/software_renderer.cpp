@@ -38,38 +38,6 @@ struct TextureReader {
         maxX(static_cast<float>(tex.width - 1)),
         maxY(static_cast<float>(tex.height - 1)) {}
 
-  // The two texel rows that a row of samples at `v` reads, and the weight between them.
-  struct Rows {
-    const uint8_t* top;
-    const uint8_t* bottom;
-    float fy;
-  };
-  Rows RowsAt(float v) const {
-    const float y = std::clamp(v * fh - 0.5f, 0.0f, maxY);
-    const int y0 = static_cast<int>(y);
-    const uint8_t* top = data + static_cast<size_t>(y0) * width * 4;
-    return {top, y0 + 1 < height ? top + static_cast<size_t>(width) * 4 : top,
-            y - static_cast<float>(y0)};
-  }
-  // Sample does the same as this for the rows of its own v.
-  bool SampleRows(const Rows& rows, float u, float out[4]) const {
-    const float x = std::clamp(u * fw - 0.5f, 0.0f, maxX);
-    const int x0 = static_cast<int>(x);
-    const int dx = x0 + 1 < width ? 4 : 0;
-    const uint8_t* p00 = rows.top + x0 * 4;
-    const uint8_t* p10 = p00 + dx;
-    const uint8_t* p01 = rows.bottom + x0 * 4;
-    const uint8_t* p11 = p01 + dx;
-    if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) return false;
-    const float fx = x - static_cast<float>(x0), fy = rows.fy;
-    for (int c = 0; c < 4; ++c) {
-      const float top = p00[c] + (p10[c] - p00[c]) * fx;
-      const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
-      out[c] = top + (bottom - top) * fy;
-    }
-    return true;
-  }
-
   // False where all four texels are transparent: nothing to draw there.
   bool Sample(float u, float v, float out[4]) const {
     const float x = std::clamp(u * fw - 0.5f, 0.0f, maxX);
@@ -250,7 +218,280 @@ Plane PlaneOf(const Vertex* const v[3], float a, float b, float c) {
   return p;
 }
 
+// Ceiling of n / 256 for any sign (the shift floors).
+inline int64_t CeilDiv256(int64_t n) {
+  return -((-n) >> kSubBits);
+}
+
+// A picture's texels resampled on the view's pixel grid where one upright quad covers it:
+// `rows` of straight RGBA, the tint applied. What makes it is its key: the same key always
+// makes the same pixels, so a later frame that draws the quad the same way copies them.
+struct ResampleKey {
+  uint64_t bitmap = 0;
+  uint32_t tint = 0;
+  int32_t width = 0, height = 0;  // pixels covered (after clipping to the view)
+  int64_t tx0 = 0, dtx = 0;       // texel x of the first column's centre, step; 16.16
+  int64_t ty0 = 0, dty = 0;       // the same down the rows
+  bool operator==(const ResampleKey&) const = default;
+  uint64_t Hash() const {
+    uint64_t h = 1469598103934665603ull;
+    for (const uint64_t v :
+         {bitmap, static_cast<uint64_t>(tint), static_cast<uint64_t>(width),
+          static_cast<uint64_t>(height), static_cast<uint64_t>(tx0), static_cast<uint64_t>(dtx),
+          static_cast<uint64_t>(ty0), static_cast<uint64_t>(dty)})
+      h = (h ^ v) * 1099511628211ull;
+    return h;
+  }
+};
+
+struct Resampled {
+  ResampleKey key;
+  uint64_t hash = 0;
+  uint64_t lastDraw = 0;
+  bool used = false;  // false: free, its storage kept for the next one
+  std::vector<uint8_t> rgba;
+  // Per row: the columns [begin, end) holding anything, and whether all of those are opaque.
+  struct Row {
+    int32_t begin, end;
+    bool opaque;
+  };
+  std::vector<Row> rows;
+  size_t Bytes() const { return rgba.capacity() + rows.capacity() * sizeof(Row); }
+};
+
+// Eight 8-bit channels widened to 16 bits: two RGBA pixels side by side. Plain vector types,
+// which the compiler maps to SSE2 (or WebAssembly SIMD) without intrinsics.
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+
+// Two texels side by side (the second is the first again at the picture's right edge).
+inline Lanes8 TexelPair(const uint8_t* p, int next) {
+  Bytes8 b;
+  std::memcpy(&b, p, 4);
+  std::memcpy(reinterpret_cast<uint8_t*>(&b) + 4, p + next, 4);
+  return __builtin_convertvector(b, Lanes8);
+}
+
+// The pair's two texels weighted 256 - f and f (in 1/256), channel by channel, rounded. No
+// lane overflows: a weighted sum is at most 255 * 256 + 128.
+inline void MixPair(Lanes8 pair, uint32_t f, uint8_t out[4]) {
+  const auto k = static_cast<uint16_t>(256 - f), g = static_cast<uint16_t>(f);
+  const Lanes8 m = pair * Lanes8{k, k, k, k, g, g, g, g};
+  const Lanes8 sum = (m + __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3) + 128) >> 8;
+  const Bytes8 bytes = __builtin_convertvector(sum, Bytes8);
+  std::memcpy(out, &bytes, 4);
+}
+
+// Two rows of `count` bytes mixed with weights 256 - f and f, eight bytes at a time.
+inline void MixRows(const uint8_t* top, const uint8_t* bottom, uint32_t f, uint8_t* out,
+                    size_t count) {
+  const auto k = static_cast<uint16_t>(256 - f), g = static_cast<uint16_t>(f);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Bytes8 a, b;
+    std::memcpy(&a, top + i, 8);
+    std::memcpy(&b, bottom + i, 8);
+    const Lanes8 mixed =
+        (__builtin_convertvector(a, Lanes8) * k + __builtin_convertvector(b, Lanes8) * g + 128) >>
+        8;
+    const Bytes8 bytes = __builtin_convertvector(mixed, Bytes8);
+    std::memcpy(out + i, &bytes, 8);
+  }
+  for (; i < count; ++i)
+    out[i] = static_cast<uint8_t>(static_cast<uint16_t>(top[i] * k + bottom[i] * g + 128) >> 8);
+}
+
+// Multiplies a sample by the tint (straight colour times texel, as the window does).
+inline void ApplyTint(uint8_t px[4], const uint8_t tint[4]) {
+  for (int c = 0; c < 4; ++c) px[c] = static_cast<uint8_t>((px[c] * tint[c] + 127) / 255);
+}
+
+// A bilinear sample at texel coordinates (tx, ty) in 16.16, clamped to the picture; false
+// where all four texels are transparent. Weights in 1/256 and one rounding per direction move
+// no channel by more than a level from the float sample.
+inline bool SampleFixed(const Bitmap& tex, int64_t tx, int64_t ty, uint8_t out[4]) {
+  tx = std::clamp<int64_t>(tx, 0, static_cast<int64_t>(tex.width - 1) << 16);
+  ty = std::clamp<int64_t>(ty, 0, static_cast<int64_t>(tex.height - 1) << 16);
+  const auto x0 = static_cast<int>(tx >> 16), y0 = static_cast<int>(ty >> 16);
+  const int next = x0 + 1 < tex.width ? 4 : 0;
+  const size_t down = y0 + 1 < tex.height ? static_cast<size_t>(tex.width) * 4 : 0;
+  const uint8_t* p = tex.rgba.data() + (static_cast<size_t>(y0) * tex.width + x0) * 4;
+  if ((p[3] | p[next + 3] | p[down + 3] | p[down + next + 3]) == 0) return false;
+  const auto fy = static_cast<uint16_t>((ty >> 8) & 255);
+  const auto ky = static_cast<uint16_t>(256 - fy);
+  const Lanes8 rows = (TexelPair(p, next) * ky + TexelPair(p + down, next) * fy + 128) >> 8;
+  MixPair(rows, static_cast<uint32_t>((tx >> 8) & 255), out);
+  return true;
+}
+
+// Bilinear resampling in fixed point, one row of the picture at a time: the two texel rows
+// mixed first (a loop the compiler vectorises), then each pixel from a pair of that row.
+void Resample(const Bitmap& tex, Resampled& out, std::vector<int32_t>& columns,
+              std::vector<uint8_t>& mixed) {
+  const ResampleKey& k = out.key;
+  out.rgba.resize(static_cast<size_t>(k.width) * k.height * 4);
+  out.rows.resize(static_cast<size_t>(k.height));
+  columns.resize(static_cast<size_t>(k.width) * 3);
+  const int64_t maxX = static_cast<int64_t>(tex.width - 1) << 16;
+  int lo = tex.width, hi = 0;  // the texel columns read
+  for (int i = 0; i < k.width; ++i) {
+    const int64_t t = std::clamp<int64_t>(k.tx0 + k.dtx * i, 0, maxX);
+    const auto x0 = static_cast<int32_t>(t >> 16);
+    const bool last = x0 + 1 >= tex.width;
+    columns[i * 3] = x0;
+    columns[i * 3 + 1] = last ? 0 : 4;
+    columns[i * 3 + 2] = static_cast<int32_t>((t >> 8) & 255);
+    lo = std::min(lo, x0);
+    hi = std::max(hi, last ? x0 : x0 + 1);
+  }
+  for (int i = 0; i < k.width; ++i) columns[i * 3] = (columns[i * 3] - lo) * 4;
+  const size_t span = static_cast<size_t>(hi - lo + 1) * 4;
+  mixed.resize(span);
+  uint8_t tint[4];
+  std::memcpy(tint, &k.tint, 4);
+  const bool white = k.tint == 0xFFFFFFFFu;
+  const int64_t maxY = static_cast<int64_t>(tex.height - 1) << 16;
+  const size_t stride = static_cast<size_t>(tex.width) * 4;
+  for (int j = 0; j < k.height; ++j) {
+    const int64_t t = std::clamp<int64_t>(k.ty0 + k.dty * j, 0, maxY);
+    const auto y0 = static_cast<int32_t>(t >> 16);
+    const uint8_t* top = tex.rgba.data() + static_cast<size_t>(y0) * stride + lo * 4;
+    const uint8_t* bottom = y0 + 1 < tex.height ? top + stride : top;
+    const auto fy = static_cast<uint16_t>((t >> 8) & 255);
+    const uint8_t* row = top;
+    if (fy != 0) {
+      MixRows(top, bottom, fy, mixed.data(), span);
+      row = mixed.data();
+    }
+    uint8_t* dst = out.rgba.data() + static_cast<size_t>(j) * k.width * 4;
+    int32_t begin = k.width, end = 0, opaque = 0;
+    for (int i = 0; i < k.width; ++i, dst += 4) {
+      const int32_t* c = &columns[i * 3];
+      MixPair(TexelPair(row + c[0], c[1]), static_cast<uint32_t>(c[2]), dst);
+      if (!white) ApplyTint(dst, tint);
+      if (dst[3] == 0) continue;
+      begin = std::min(begin, i);
+      end = i + 1;
+      opaque += dst[3] == 255;
+    }
+    // Transparent pixels inside the range are skipped by the copy; only its ends matter.
+    if (begin >= end) begin = end = 0;
+    out.rows[j] = {begin, end, end > begin && opaque == end - begin};
+  }
+}
+
+// A straight-alpha pixel onto an opaque one, in integers: the float Blend's result to within
+// one level (the division by 255 rounds exactly).
+inline void BlendOntoOpaque(uint8_t* dst, const uint8_t* src) {
+  const uint32_t a = src[3];
+  if (a == 0) return;
+  if (a == 255) {
+    std::memcpy(dst, src, 4);
+    return;
+  }
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t v = src[c] * a + dst[c] * (255 - a) + 128;
+    dst[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+  }
+}
+
+// A row of resampled pixels onto opaque ones, four at a time where they are all opaque or all
+// transparent.
+void CopyRowOntoOpaque(uint8_t* dst, const uint8_t* src, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4, dst += 16, src += 16) {
+    uint32_t p[4];
+    std::memcpy(p, src, 16);
+    if (((p[0] & p[1] & p[2] & p[3]) >> 24) == 255) {
+      std::memcpy(dst, src, 16);
+    } else if (((p[0] | p[1] | p[2] | p[3]) >> 24) != 0) {
+      for (int k = 0; k < 4; ++k) BlendOntoOpaque(dst + k * 4, src + k * 4);
+    }
+  }
+  for (; i < count; ++i, dst += 4, src += 4) BlendOntoOpaque(dst, src);
+}
+
 }  // namespace
+
+// An upright picture: a rectangle in view pixels whose texture coordinates follow its sides.
+struct SoftwareRenderer::UprightQuad {
+  float x0, y0, x1, y1;  // x0 < x1, y0 < y1
+  float u0, v0, u1, v1;  // at those sides
+  uint8_t r, g, b, a;
+};
+
+struct SoftwareRenderer::Pictures {
+  // Kept while drawn in one of the last few frames; a moving picture makes a new one each
+  // frame, which takes the storage of one gone stale.
+  static constexpr uint64_t kKeepDraws = 4;
+  static constexpr size_t kMaxBytes = size_t{64} << 20;
+
+  std::vector<Resampled> entries;
+  std::vector<uint64_t> hashes;  // of entries, scanned first
+  std::vector<int32_t> columns;
+  std::vector<uint8_t> mixed;
+  uint64_t draw = 0;
+
+  const Resampled& Get(const ResampleKey& key, const Bitmap& tex) {
+    const uint64_t hash = key.Hash();
+    for (size_t i = 0; i < hashes.size(); ++i) {
+      if (hashes[i] != hash || !entries[i].used || !(entries[i].key == key)) continue;
+      entries[i].lastDraw = draw;
+      return entries[i];
+    }
+    Resampled& slot = FreeSlot(static_cast<size_t>(key.width) * key.height * 4);
+    slot.key = key;
+    slot.hash = hash;
+    slot.used = true;
+    slot.lastDraw = draw;
+    hashes[static_cast<size_t>(&slot - entries.data())] = hash;
+    Resample(tex, slot, columns, mixed);
+    return slot;
+  }
+  // Frees what has not been drawn lately, and the oldest while over the memory bound.
+  void EndDraw() {
+    size_t bytes = 0;
+    for (Resampled& e : entries) {
+      if (e.used && e.lastDraw + kKeepDraws <= draw) e.used = false;
+      bytes += e.Bytes();
+    }
+    while (bytes > kMaxBytes) {
+      Resampled* oldest = nullptr;
+      for (Resampled& e : entries)
+        if (!e.rgba.empty() && (!oldest || !e.used || e.lastDraw < oldest->lastDraw)) {
+          oldest = &e;
+          if (!e.used) break;
+        }
+      if (!oldest) break;
+      bytes -= oldest->Bytes();
+      oldest->used = false;
+      oldest->rgba = {};
+      oldest->rows = {};
+    }
+    ++draw;
+  }
+
+ private:
+  Resampled& FreeSlot(size_t bytes) {
+    Resampled* best = nullptr;
+    for (Resampled& e : entries) {
+      if (e.used) continue;
+      // The smallest storage that holds it, else the largest there is.
+      const bool fits = e.rgba.capacity() >= bytes;
+      if (!best ||
+          (fits && (best->rgba.capacity() < bytes || e.rgba.capacity() < best->rgba.capacity())) ||
+          (!fits && best->rgba.capacity() < bytes && e.rgba.capacity() > best->rgba.capacity()))
+        best = &e;
+    }
+    if (best) return *best;
+    entries.emplace_back();
+    hashes.push_back(0);
+    return entries.back();
+  }
+};
+
+SoftwareRenderer::SoftwareRenderer() : pictures_(std::make_unique<Pictures>()) {}
+SoftwareRenderer::~SoftwareRenderer() = default;
 
 void SoftwareRenderer::Clear(ColorRgba color) {
   const uint8_t px[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
@@ -269,6 +510,91 @@ void SoftwareRenderer::Draw(const DrawList& list) {
   for (const rw::DrawBatch& batch : list.Batches()) {
     DrawBatch(batch);
     for (const RoundJoin& join : batch.joins) DrawJoin(join);
+  }
+  pictures_->EndDraw();
+}
+
+namespace {
+
+// The two triangles at `t` as MeshBuilder::Quad makes them of four corners a b c d, when they
+// are a level rectangle with the texture's axes along the view's and one tint.
+bool FindUprightQuad(const DrawBatch& batch, size_t t, float (&box)[4], float (&uv)[4]) {
+  if (t + 5 >= batch.indices.size()) return false;
+  const uint32_t* i = &batch.indices[t];
+  if (i[3] != i[0] || i[4] != i[2]) return false;
+  const Vertex& a = batch.vertices[i[0]];
+  const Vertex& b = batch.vertices[i[1]];
+  const Vertex& c = batch.vertices[i[2]];
+  const Vertex& d = batch.vertices[i[5]];
+  if (!SameColor(a, b) || !SameColor(a, c) || !SameColor(a, d)) return false;
+  // Texture u follows x alone and v follows y alone.
+  const bool rowsFirst = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.v == b.v &&
+                         c.v == d.v && b.u == c.u && d.u == a.u;
+  const bool columnsFirst = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y && a.u == b.u &&
+                            c.u == d.u && b.v == c.v && d.v == a.v;
+  if (!rowsFirst && !columnsFirst) return false;
+  if (a.x == c.x || a.y == c.y) return false;
+  for (const Vertex* v : {&a, &c})
+    if (!(std::abs(v->x) < kMaxCoord && std::abs(v->y) < kMaxCoord)) return false;
+  const bool flipX = c.x < a.x, flipY = c.y < a.y;
+  box[0] = flipX ? c.x : a.x;
+  box[1] = flipY ? c.y : a.y;
+  box[2] = flipX ? a.x : c.x;
+  box[3] = flipY ? a.y : c.y;
+  uv[0] = flipX ? c.u : a.u;
+  uv[1] = flipY ? c.v : a.v;
+  uv[2] = flipX ? a.u : c.u;
+  uv[3] = flipY ? a.v : c.v;
+  return true;
+}
+
+}  // namespace
+
+void SoftwareRenderer::DrawUprightQuad(const UprightQuad& q, const Bitmap& tex) {
+  if (q.a == 0) return;
+  // The pixel centres the two triangles would cover: a rectangle's left and top sides own
+  // theirs, its right and bottom sides do not; in the same 1/256 pixel grid.
+  auto range = [](float from, float to, int size, int& first, int& end) {
+    first = static_cast<int>(
+        std::max<int64_t>(0, CeilDiv256(RoundToInt64(static_cast<double>(from) * kSub) - kHalf)));
+    end = static_cast<int>(
+        std::min<int64_t>(size, CeilDiv256(RoundToInt64(static_cast<double>(to) * kSub) - kHalf)));
+  };
+  int cx0, cx1, cy0, cy1;
+  range(q.x0, q.x1, frame_.width, cx0, cx1);
+  range(q.y0, q.y1, frame_.height, cy0, cy1);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  // Texel coordinates of pixel centres, as the triangles' planes give them, in 16.16.
+  auto mapping = [](float p0, float p1, float t0, float t1, int texels, int first, int64_t& at,
+                    int64_t& step) {
+    const double perPixel = (static_cast<double>(t1) - t0) / (static_cast<double>(p1) - p0);
+    const double t = t0 + (first + 0.5 - p0) * perPixel;
+    at = std::llround((t * texels - 0.5) * 65536);
+    step = std::llround(perPixel * texels * 65536);
+  };
+  ResampleKey key;
+  key.bitmap = tex.id;
+  const uint8_t tint[4] = {q.r, q.g, q.b, q.a};
+  std::memcpy(&key.tint, tint, 4);
+  key.width = cx1 - cx0;
+  key.height = cy1 - cy0;
+  mapping(q.x0, q.x1, q.u0, q.u1, tex.width, cx0, key.tx0, key.dtx);
+  mapping(q.y0, q.y1, q.v0, q.v1, tex.height, cy0, key.ty0, key.dty);
+  const Resampled& picture = pictures_->Get(key, tex);
+  for (int j = 0; j < key.height; ++j) {
+    const Resampled::Row& row = picture.rows[static_cast<size_t>(j)];
+    if (row.begin >= row.end) continue;
+    const uint8_t* src = picture.rgba.data() + (static_cast<size_t>(j) * key.width + row.begin) * 4;
+    uint8_t* dst = frame_.Pixel(cx0 + row.begin, cy0 + j);
+    const int count = row.end - row.begin;
+    if (!opaqueFrame_) {
+      for (int i = 0; i < count; ++i, src += 4, dst += 4)
+        if (src[3] != 0) Blend(dst, src[0], src[1], src[2], src[3] / 255.0f);
+    } else if (row.opaque) {
+      std::memcpy(dst, src, static_cast<size_t>(count) * 4);
+    } else {
+      CopyRowOntoOpaque(dst, src, count);
+    }
   }
 }
 
@@ -307,6 +633,14 @@ void SoftwareRenderer::DrawBatch(const rw::DrawBatch& batch) {
   if (tex && (tex->width <= 0 || tex->height <= 0)) return;
   const int viewW = frame_.width, viewH = frame_.height;
   for (size_t t = 0; t + 2 < batch.indices.size(); t += 3) {
+    float box[4], uv[4];
+    if (tex && FindUprightQuad(batch, t, box, uv)) {
+      const Vertex& c = batch.vertices[batch.indices[t]];
+      DrawUprightQuad(
+          {box[0], box[1], box[2], box[3], uv[0], uv[1], uv[2], uv[3], c.r, c.g, c.b, c.a}, *tex);
+      t += 3;  // and the loop steps over the second triangle
+      continue;
+    }
     const Vertex* v[3] = {&batch.vertices[batch.indices[t]], &batch.vertices[batch.indices[t + 1]],
                           &batch.vertices[batch.indices[t + 2]]};
     bool usable = true;
@@ -429,15 +763,24 @@ void SoftwareRenderer::DrawBatch(const rw::DrawBatch& batch) {
         u = pu.At(px, py);
         vv = pv.At(px, py);
       }
-      if (tex && tintFlat && pv.dx == 0) {
-        // An upright picture (text, images): one pair of texture rows serves the span.
-        const TextureReader reader(*tex);
-        const TextureReader::Rows rows = reader.RowsAt(vv);
-        const float tr = r / 255, tg = g / 255, tb = b / 255, ta = a / 255 / 255.0f;
-        const float du = pu.dx;
-        for (int i = 0; i < count; ++i, dst += 4, u += du) {
-          float t[4];
-          if (reader.SampleRows(rows, u, t)) Blend(dst, tr * t[0], tg * t[1], tb * t[2], ta * t[3]);
+      if (tex && tintFlat) {
+        // One tint: texel coordinates stepped in 16.16 along the span, samples and blends in
+        // integers.
+        const double texW = tex->width, texH = tex->height;
+        int64_t tx = std::llround((u * texW - 0.5) * 65536);
+        int64_t ty = std::llround((vv * texH - 0.5) * 65536);
+        const int64_t dtx = std::llround(pu.dx * texW * 65536);
+        const int64_t dty = std::llround(pv.dx * texH * 65536);
+        const uint8_t tint[4] = {v[0]->r, v[0]->g, v[0]->b, v[0]->a};
+        const bool white = (tint[0] & tint[1] & tint[2] & tint[3]) == 255;
+        for (int i = 0; i < count; ++i, dst += 4, tx += dtx, ty += dty) {
+          uint8_t px[4];
+          if (!SampleFixed(*tex, tx, ty, px)) continue;
+          if (!white) ApplyTint(px, tint);
+          if (opaqueFrame_)
+            BlendOntoOpaque(dst, px);
+          else if (px[3] != 0)
+            Blend(dst, px[0], px[1], px[2], px[3] / 255.0f);
         }
         continue;
       }

@@ -57,6 +57,11 @@ class Component {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // Tells the scene that something a hit test reads has changed (Scene::InterfaceStamp).
+  void MarkInterfaceChanged() const;
+  // The components an interface hit test reads (layouts, canvases, graphics): adding one,
+  // enabling or disabling it, or scaling its object changes Scene::InterfaceStamp.
+  virtual bool PartOfInterface() const { return false; }
   bool IsActiveAndEnabled() const;
 
   // Hooks. Created: once, when the object is first active in the scene. Start: before the

@@ -80,6 +80,32 @@ uint32_t LayerTable::Mask(std::initializer_list<std::string_view> names) const {
 
 SceneObject::~SceneObject() = default;
 
+void Component::MarkInterfaceChanged() const {
+  if (owner_) owner_->GetScene().InterfaceChanged();
+}
+
+void SceneObject::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  scene_->InterfaceChanged();
+}
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  scene_->InterfaceChanged();
+}
+
+void SceneObject::SetLocalScale(Vec3 s) {
+  if (s == localScale_) return;
+  Store(localScale_, s, "scale");
+  for (const auto& c : components_)
+    if (c->PartOfInterface()) {
+      scene_->InterfaceChanged();
+      break;
+    }
+}
+
 bool SceneObject::SetLayer(std::string_view layerName) {
   auto layer = scene_->Layers().Find(layerName);
   if (!layer) return false;
@@ -90,6 +116,7 @@ bool SceneObject::SetLayer(std::string_view layerName) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  scene_->InterfaceChanged();
   if (isTemplate_ || destroyed_) return;
   SceneObject* parent = ParentPtr();
   RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
@@ -240,6 +267,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
+  scene_->HierarchyChanged();
   scene_->ComponentAdded(c);
   return c;
 }
@@ -317,11 +345,13 @@ ObjectRef Scene::CreateTemplateObject(std::string name, ObjectRef parent) {
 }
 
 void Scene::Link(SceneObject& child, SceneObject* parent) {
+  HierarchyChanged();
   child.parent_ = parent ? parent->Handle() : ObjectRef();
   if (parent) parent->children_.push_back(child.Handle());
 }
 
 void Scene::Unlink(SceneObject& child) {
+  HierarchyChanged();
   if (SceneObject* parent = child.ParentPtr()) std::erase(parent->children_, child.Handle());
   child.parent_ = ObjectRef();
 }
@@ -359,6 +389,7 @@ void Scene::NotifyEnabled(Component& component) {
   const bool shouldBeOn = component.enabled_ && component.Object().activeInHierarchy_;
   if (shouldBeOn == component.enabledNotified_) return;
   component.enabledNotified_ = shouldBeOn;
+  if (component.PartOfInterface()) InterfaceChanged();
   if (shouldBeOn)
     component.OnEnable();
   else
@@ -404,6 +435,7 @@ void Scene::Activate(ObjectRef templateRoot, ObjectRef parentRef) {
 void Scene::Destroy(ObjectRef ref) {
   SceneObject* root = ref.Get();
   if (!root || root->destroyed_) return;
+  HierarchyChanged();
   // Collect the subtree and cut every handle to it first, so hooks that run below already
   // see the whole tree as gone.
   std::vector<SceneObject*> doomed;

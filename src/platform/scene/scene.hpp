@@ -86,6 +86,20 @@ class Scene {
   double Time() const { return clock_.time; }
   float DeltaTime() const { return clock_.deltaTime; }
 
+  // Changes whenever something an interface hit test reads may have changed: an object's
+  // name, tag, scale, parent or activity, a component added, enabled, disabled or destroyed,
+  // a layout field (RectTransform, Canvas, raycast target). Readers that ask every frame keep
+  // their answer while it stays the same. Positions and rotations do not change it.
+  uint64_t InterfaceStamp() const { return interfaceStamp_; }
+  void InterfaceChanged() { ++interfaceStamp_; }
+  // Changes whenever an object is linked, unlinked or destroyed or gains a component: what
+  // a walk up the parents for a kind of component finds. (It moves the interface stamp too.)
+  uint64_t HierarchyStamp() const { return hierarchyStamp_; }
+  void HierarchyChanged() {
+    ++hierarchyStamp_;
+    ++interfaceStamp_;
+  }
+
   TaskScheduler& Tasks() { return *tasks_; }
   TweenManager& Tweens() { return *tweens_; }
   DelayedCalls& Delayed() { return *delayed_; }
@@ -150,6 +164,8 @@ class Scene {
   std::vector<ObjectRef> destroyAtEnd_;
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   bool componentsDirty_ = false;
+  uint64_t interfaceStamp_ = 0;
+  uint64_t hierarchyStamp_ = 0;
   LayerTable layers_;
   FrameClock clock_;
   std::unique_ptr<TaskScheduler> tasks_;

@@ -21,9 +21,9 @@ class SceneObject {
   ~SceneObject();
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -48,7 +48,7 @@ class SceneObject {
   Vec3 EulerAngles() const;
   void SetEulerAngles(Vec3 e);
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { Store(localScale_, s, "scale"); }
+  void SetLocalScale(Vec3 s);
   Vec3 LossyScale() const;
 
   Affine2 LocalMatrix() const;

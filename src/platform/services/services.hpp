@@ -21,4 +21,11 @@ struct Services {
   DevicePlatform platform = DevicePlatform::Desktop;
 };
 
+// The services of a host that has none: every member null. Its users hold a pointer that is
+// never null, and ask only whether each service is there.
+inline const Services& NoServices() {
+  static const Services none;
+  return none;
+}
+
 }  // namespace rw

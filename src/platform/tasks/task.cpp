@@ -122,11 +122,6 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
 
 }  // namespace detail
 
-namespace {
-// Frame steps are sums of floats: allow for rounding when a deadline lands on a frame.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
-
 TaskScheduler::~TaskScheduler() {
   KillAll();
 }
@@ -200,7 +195,7 @@ bool TaskScheduler::WaitOver(const detail::Wait& wait) const {
     case detail::Wait::Kind::Frame:
       return clock.frameCount >= wait.frame;
     case detail::Wait::Kind::Time:
-      return clock.time + kTimeSlack >= wait.time;
+      return clock.time + detail::kTimeSlack >= wait.time;
     case detail::Wait::Kind::Predicate:
       return wait.test(wait.context);
   }

@@ -1,112 +1,15 @@
 #pragma once
 
-#include <coroutine>
-#include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/scene/handle.hpp"
+#include "platform/tasks/task_detail.hpp"
 
 namespace rw {
-
-class Scene;
-class TaskScheduler;
-
-namespace detail {
-
-// What a suspended chain waits for; the scheduler tests it once per frame.
-struct Wait {
-  enum class Kind : uint8_t { Frame, Time, Predicate };
-  Kind kind = Kind::Frame;
-  uint64_t frame = 0;
-  double time = 0;
-  bool (*test)(void*) = nullptr;
-  void* context = nullptr;
-  DestroyToken token;  // the wait's own token: when it fires the whole chain ends
-};
-
-struct TaskStatus {
-  bool done = false;
-  bool failed = false;
-  bool cancelled = false;
-};
-
-// One fire-and-forget chain: the outermost coroutine and the innermost one now suspended.
-struct TaskRoot {
-  std::coroutine_handle<> top;
-  std::coroutine_handle<> leaf;
-  Wait wait;
-  DestroyToken token;
-  std::string name;
-  std::shared_ptr<TaskStatus> status;
-  TaskScheduler* scheduler = nullptr;
-  bool done = false;
-};
-
-// Handing control to another coroutine. Returning its handle from await_suspend makes the
-// compiler tail-call it, which WebAssembly can only do with its tail-call feature, missing on
-// phones from before 2024. There await_suspend leaves the handle in a per-thread slot instead,
-// and Resume picks it up once the suspended one has returned: the stack stays flat either way.
-#if defined(__wasm__) && !defined(__wasm_tail_call__)
-#define ROPEWRAP_TASK_HANDOVER_SLOT 1
-using Handover = void;
-std::coroutine_handle<>& HandoverSlot() noexcept;
-inline void HandOverTo(std::coroutine_handle<> next) noexcept {
-  HandoverSlot() = next;
-}
-#else
-using Handover = std::coroutine_handle<>;
-inline std::coroutine_handle<> HandOverTo(std::coroutine_handle<> next) noexcept {
-  return next;
-}
-#endif
-// Resumes `h` and whatever it hands over to, until the chain waits or ends.
-void Resume(std::coroutine_handle<> h);
-
-// Coroutine frames come from free lists kept per thread, so that a task started again and
-// again (a hand turn on every drag) stops allocating once the lists hold a frame of its size.
-void* AllocateFrame(std::size_t size);
-void FreeFrame(void* frame, std::size_t size) noexcept;
-
-struct PromiseBase {
-  static void* operator new(std::size_t size) { return AllocateFrame(size); }
-  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
-
-  TaskRoot* root = nullptr;
-  std::coroutine_handle<> continuation;
-  std::exception_ptr exception;
-
-  std::suspend_always initial_suspend() noexcept { return {}; }
-  void unhandled_exception() noexcept { exception = std::current_exception(); }
-
-  struct FinalAwaiter {
-    bool await_ready() noexcept { return false; }
-    template <class P>
-    Handover await_suspend(std::coroutine_handle<P> h) noexcept {
-      PromiseBase& p = h.promise();
-      if (p.continuation) return HandOverTo(p.continuation);
-      FinishRoot(p);
-      return HandOverTo(std::noop_coroutine());
-    }
-    void await_resume() noexcept {}
-  };
-  FinalAwaiter final_suspend() noexcept { return {}; }
-
-  static void FinishRoot(PromiseBase& p) noexcept;
-};
-
-template <class T>
-struct Promise;
-
-}  // namespace detail
 
 // A frame task: a lazily started coroutine, resumed by the scheduler on the main thread.
 // Move-only; destroying it destroys the coroutine, so no more of its body runs. Await it
@@ -158,29 +61,9 @@ class [[nodiscard]] Task {
   Handle handle_;
 };
 
-namespace detail {
-
-template <class T>
-struct Promise : PromiseBase {
-  std::optional<T> value;
-  Task<T> get_return_object() {
-    return Task<T>(std::coroutine_handle<Promise>::from_promise(*this));
-  }
-  template <class U>
-  void return_value(U&& v) {
-    value.emplace(std::forward<U>(v));
-  }
-};
-
-template <>
-struct Promise<void> : PromiseBase {
-  Task<void> get_return_object() {
-    return Task<void>(std::coroutine_handle<Promise>::from_promise(*this));
-  }
-  void return_void() {}
-};
-
-}  // namespace detail
+inline Task<void> detail::Promise<void>::get_return_object() {
+  return Task<void>(std::coroutine_handle<Promise>::from_promise(*this));
+}
 
 // Read-only view of a started task: done, failed (ended by an error) or cancelled (ended by
 // its destroy token or by the scheduler).
@@ -242,23 +125,6 @@ class TaskScheduler {
 
 // ---- awaitables ----------------------------------------------------------------------------
 
-namespace detail {
-// Current clock of the scene that runs the awaiting task.
-uint64_t FrameCountOf(const TaskRoot& root);
-double TimeOf(const TaskRoot& root);
-
-template <class Derived>
-struct WaitAwaiter {
-  template <class P>
-  void await_suspend(std::coroutine_handle<P> h) noexcept {
-    TaskRoot* root = h.promise().root;
-    root->leaf = h;
-    root->wait = static_cast<Derived*>(this)->MakeWait(*root);
-  }
-  void await_resume() const noexcept {}
-};
-}  // namespace detail
-
 // Resumes in the next frame (or N frames later).
 struct NextFrame : detail::WaitAwaiter<NextFrame> {
   explicit NextFrame(uint64_t frames = 1, DestroyToken token = {}) : frames(frames), token(token) {}
@@ -295,51 +161,21 @@ struct Delay : detail::WaitAwaiter<Delay> {
   DestroyToken token;
 };
 
-// Resumes when pred() == expected. Tested at once, then once per frame.
-template <class Pred>
-struct PredicateWait : detail::WaitAwaiter<PredicateWait<Pred>> {
-  PredicateWait(Pred p, bool expected, DestroyToken token)
-      : pred(std::move(p)), expected(expected), token(token) {}
-  bool await_ready() { return static_cast<bool>(pred()) == expected; }
-  detail::Wait MakeWait(const detail::TaskRoot&) {
-    detail::Wait w;
-    w.kind = detail::Wait::Kind::Predicate;
-    w.test = [](void* self) {
-      auto* me = static_cast<PredicateWait*>(self);
-      return static_cast<bool>(me->pred()) == me->expected;
-    };
-    w.context = this;
-    w.token = token;
-    return w;
-  }
-  Pred pred;
-  bool expected;
-  DestroyToken token;
-};
-
-namespace detail {
-// GCC 12 destroys a temporary written inside a co_await expression twice when the suspended
-// coroutine is destroyed (a cancelled wait). A predicate that owns state (captures a
-// shared_ptr, a handle, a string by value) must therefore be named before the co_await:
-//   auto done = [h = handle] { return h.IsDone(); };
-//   co_await WaitUntil(done);
-// A named predicate is held by reference; a temporary must own nothing.
-template <class Pred>
-auto MakePredicateWait(Pred&& pred, bool expected, DestroyToken token) {
-  if constexpr (std::is_lvalue_reference_v<Pred>) {
-    return PredicateWait<std::reference_wrapper<std::remove_reference_t<Pred>>>(std::ref(pred),
-                                                                                expected, token);
-  } else {
-    static_assert(std::is_trivially_destructible_v<std::decay_t<Pred>>,
-                  "name a predicate that owns state before co_await (see MakePredicateWait)");
-    return PredicateWait<std::decay_t<Pred>>(std::move(pred), expected, token);
-  }
-}
-}  // namespace detail
-
+// Resume when pred() is true (WaitUntil) or false (WaitWhile); tested at once, then once per
+// frame. A predicate that owns state must be named before the co_await (see
+// detail::MakePredicateWait).
 template <class Pred>
 auto WaitUntil(Pred&& pred, DestroyToken token = {}) {
   return detail::MakePredicateWait(std::forward<Pred>(pred), true, token);
+}
+// As WaitUntil, but gives up once `seconds` of game time have passed; `co_await` yields
+// whether pred() held:  if (!co_await WaitUntil(ready, Timeout{10})) ...
+struct Timeout {
+  double seconds;
+};
+template <class Pred>
+auto WaitUntil(Pred&& pred, Timeout timeout, DestroyToken token = {}) {
+  return detail::MakeTimedWait(std::forward<Pred>(pred), timeout.seconds, token);
 }
 template <class Pred>
 auto WaitWhile(Pred&& pred, DestroyToken token = {}) {
@@ -348,7 +184,7 @@ auto WaitWhile(Pred&& pred, DestroyToken token = {}) {
 // The predicate is built here, outside the awaiting coroutine, so it may own the handle.
 inline auto WaitFor(TaskHandle handle, DestroyToken token = {}) {
   auto done = [handle] { return handle.IsDone(); };
-  return PredicateWait<decltype(done)>(std::move(done), true, token);
+  return detail::PredicateWait<decltype(done)>(std::move(done), true, token);
 }
 
 }  // namespace rw

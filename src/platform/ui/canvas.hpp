@@ -11,10 +11,15 @@ namespace rw {
 class Canvas : public ComponentOf<Canvas> {
  public:
   static constexpr std::string_view kTypeName = "Canvas";
+  bool PartOfInterface() const override { return true; }
 
   void VisitFields(FieldVisitor& v) override { v.Field("_sortingOrder", _sortingOrder); }
   int SortingOrder() const { return _sortingOrder; }
-  void SetSortingOrder(int order) { _sortingOrder = order; }
+  void SetSortingOrder(int order) {
+    if (order == _sortingOrder) return;
+    _sortingOrder = order;
+    MarkInterfaceChanged();
+  }
 
   // Sorting order of the canvas that `object` belongs to (0 outside any canvas).
   static int OrderOf(const SceneObject& object);

@@ -15,6 +15,7 @@ namespace rw {
 class Image : public ComponentOf<Image>, public UiGraphic, public ColorTarget {
  public:
   static constexpr std::string_view kTypeName = "Image";
+  bool PartOfInterface() const override { return true; }
 
   void VisitFields(FieldVisitor& v) override {
     v.Field("_sprite", _sprite);

@@ -3,24 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace rw {
 
+const RectTransform* RectTransform::LayoutParent() const {
+  const SceneObject& self = Object();
+  const uint64_t stamp = self.GetScene().HierarchyStamp();
+  if (layoutParent_.stamp == stamp) return layoutParent_.found;
+  layoutParent_.stamp = stamp;
+  layoutParent_.found = nullptr;
+  if (self.GetComponent<Canvas>()) return nullptr;
+  for (const SceneObject* o = self.Parent().Get(); o; o = o->Parent().Get()) {
+    if (o->GetComponent<Canvas>()) break;
+    if (const auto* rect = o->GetComponent<RectTransform>()) {
+      layoutParent_.found = rect;
+      break;
+    }
+  }
+  return layoutParent_.found;
+}
+
 RectTransform::Placement RectTransform::Place(Vec2 canvasSize) const {
   // The parent space: the nearest laid-out ancestor, or the whole canvas.
   Placement parent{{}, {1, 1}, canvasSize};
   const SceneObject& self = Object();
-  if (!self.GetComponent<Canvas>()) {
-    for (const SceneObject* o = self.Parent().Get(); o; o = o->Parent().Get()) {
-      if (o->GetComponent<Canvas>()) break;
-      if (const auto* rect = o->GetComponent<RectTransform>()) {
-        parent = rect->Place(canvasSize);
-        break;
-      }
-    }
-  }
+  if (const RectTransform* rect = LayoutParent()) parent = rect->Place(canvasSize);
   const Vec2 p = parent.size;
   const Vec2 anchorLo{_anchorMin.x * p.x, _anchorMin.y * p.y};
   const Vec2 anchorHi{_anchorMax.x * p.x, _anchorMax.y * p.y};

@@ -16,6 +16,7 @@ namespace rw {
 class Slider : public ComponentOf<Slider>, public UiGraphic {
  public:
   static constexpr std::string_view kTypeName = "Slider";
+  bool PartOfInterface() const override { return true; }
 
   void VisitFields(FieldVisitor& v) override {
     v.Field("_minValue", _minValue);

@@ -16,6 +16,7 @@ namespace rw {
 class Text : public ComponentOf<Text>, public UiGraphic, public ColorTarget {
  public:
   static constexpr std::string_view kTypeName = "Text";
+  bool PartOfInterface() const override { return true; }
 
   void VisitFields(FieldVisitor& v) override {
     v.Field("_text", _text);

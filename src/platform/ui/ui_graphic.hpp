@@ -16,7 +16,7 @@ class UiGraphic : public Drawable {
   virtual const Component& AsComponent() const = 0;
 
   bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+  void SetRaycastTarget(bool on);
 
   // Null when the object has no RectTransform (then nothing is drawn or hit).
   std::optional<UiRect> ScreenRect(const Screen& screen) const;
@@ -26,6 +26,9 @@ class UiGraphic : public Drawable {
 
  protected:
   bool raycastTarget_ = true;
+
+ private:
+  mutable HierarchyMemo<RectTransform> rect_;
 };
 
 }  // namespace rw

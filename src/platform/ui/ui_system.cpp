@@ -35,14 +35,33 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
   return hits;
 }
 
+uint64_t UiSystem::HitTestStamp() const {
+  const Screen& screen = ViewScreen();
+  const uint64_t scene = scene_.InterfaceStamp();
+  if (scene != seenInterfaceStamp_ || screen.Size() != seenViewSize_ ||
+      screen.UiScale() != seenUiScale_) {
+    ++hitTestStamp_;
+    seenInterfaceStamp_ = scene;
+    seenViewSize_ = screen.Size();
+    seenUiScale_ = screen.UiScale();
+  }
+  return hitTestStamp_;
+}
+
 void UiSystem::RaycastAll(Vec2 point, std::vector<UiHit>& hits) const {
   found_.clear();
   const Screen& screen = ViewScreen();
+  const uint64_t stamp = HitTestStamp();
   for (const UiTargets::Graphic& g : targets_.Graphics()) {
     const Component* c = g.component.GetBase();
     if (!c || !c->IsActiveAndEnabled() || !g.graphic->RaycastTarget()) continue;
-    const auto rect = g.graphic->ScreenRect(screen);
-    if (rect && rect->Contains(point)) found_.push_back({&c->Object(), g.graphic->SortingOrder()});
+    // Laid out again only when the interface changed: a hit test runs on every touch frame.
+    if (g.rectStamp != stamp) {
+      g.rect = g.graphic->ScreenRect(screen);
+      g.rectStamp = stamp;
+    }
+    if (g.rect && g.rect->Contains(point))
+      found_.push_back({&c->Object(), g.graphic->SortingOrder()});
   }
   // Drawn last is on top: the highest canvas order, then the latest in scene order.
   std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
@@ -125,6 +144,11 @@ void UiSystem::StartScrollCandidate(const SceneObject& top, Vec2 screen) {
       return;
     }
   }
+}
+
+const Component* UiSystem::PressTargetAt(Vec2 screen) const {
+  if (!RaycastAll(screen).empty()) return TopHandler(screen);
+  return SpriteButtonAt(screen);
 }
 
 void UiSystem::PointerDown(Vec2 screen) {

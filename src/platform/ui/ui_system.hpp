@@ -51,8 +51,15 @@ class UiSystem {
   std::vector<UiHit> RaycastAll(Vec2 screen) const;
   // The same into `hits`, reusing its storage, for callers that ask on every frame.
   void RaycastAll(Vec2 screen, std::vector<UiHit>& hits) const;
+  // Changes whenever RaycastAll may answer differently for the same point: the scene's
+  // interface changed (Scene::InterfaceStamp) or the view was resized.
+  uint64_t HitTestStamp() const;
   // The topmost clickable sprite button under the point, through the main camera.
   SpriteButton* SpriteButtonAt(Vec2 screen) const;
+  // What a press at the point would go to, as PointerDown decides: the button or slider of
+  // the topmost element there, nothing when that element takes the press for no handler, or
+  // the sprite button in the world when no element is there.
+  const Component* PressTargetAt(Vec2 screen) const;
 
   // Screen centre of the interface element or sprite button whose object is named `name`
   // (or found at the path "a/b" from the roots); nullopt with a reason when there is none
@@ -79,7 +86,11 @@ class UiSystem {
   UiTargets targets_;
   SystemRegistration targetsRegistration_;
   mutable std::vector<Found> found_;  // RaycastAll's working list
-  ComponentRefBase pressed_;          // the Button, Slider or SpriteButton being pressed
+  mutable uint64_t hitTestStamp_ = 1;
+  mutable uint64_t seenInterfaceStamp_ = 0;
+  mutable Vec2 seenViewSize_;
+  mutable float seenUiScale_ = 0;
+  ComponentRefBase pressed_;  // the Button, Slider or SpriteButton being pressed
   bool pressedSprite_ = false;
   ComponentRefBase scroll_;  // the ScrollRect the press landed in
   Vec2 pressAt_;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/scene/component.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace rw {
 
@@ -19,6 +22,9 @@ class UiTargets {
   struct Graphic {
     ComponentRefBase component;
     const UiGraphic* graphic;
+    // The hit test's copy of its screen rectangle, worked out at UiSystem::HitTestStamp.
+    mutable std::optional<UiRect> rect;
+    mutable uint64_t rectStamp = 0;
   };
 
   // Takes in the elements that are already enabled.

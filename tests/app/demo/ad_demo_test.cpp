@@ -56,8 +56,9 @@ TEST(AdDemoRun, TheScriptSeesAndClosesBothFullscreenAdsOverTheBanner) {
   EXPECT_EQ(Rgb(*banner, 10, 500), (std::array<int, 3>{32, 37, 46}));
   EXPECT_EQ(Rgb(*banner, 10, 950), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(Rgb(*banner, 40, 950), (std::array<int, 3>{219, 227, 240}));
-  // The rewarded ad's countdown has ended: the close button's face in the top-right corner.
-  EXPECT_EQ(Rgb(*rewarded, 449, 66), (std::array<int, 3>{237, 240, 245}));
+  // The rewarded ad's countdown has ended: the close button's face in the bottom-right
+  // corner, above the banner's strip.
+  EXPECT_EQ(Rgb(*rewarded, 449, 819), (std::array<int, 3>{237, 240, 245}));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/flow/stage_setting_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
 #include "game/persistence/build_keys.hpp"
 #include "game/persistence/encrypted_player_prefs.hpp"
 #include "game/rope/line_controller.hpp"
 #include "game/rope/system_input_controller.hpp"
+#include "game/services/sdk_manager.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/tasks/task.hpp"
@@ -144,7 +146,13 @@ TEST(GameFlow, TheInterstitialGateFollowsTheRemoteStartLevel) {
     const char* startLevel;
     int storedLevel;
     bool shown;
-  } cases[] = {{"0", 1, true}, {"5", 3, false}, {"5", 5, true}};
+  } cases[] = {{"0", 1, true},
+               {"5", 3, false},
+               {"5", 5, true},
+               // Only the low 32 bits are a level: 2^32 + 5 is 5, 2^32 is 0.
+               {"4294967301", 3, false},
+               {"4294967301", 5, true},
+               {"4294967296", 1, true}};
   for (const auto& c : cases) {
     LocalServiceSettings settings = test::InstantServices();
     settings.remoteConfig.values = {{"show_ads_ab_test_showstagelv_available", c.startLevel}};
@@ -174,6 +182,33 @@ TEST(GameFlow, ASkipFromTheFailPanelClearsAndMovesOnWithoutAnInterstitial) {
   EXPECT_THAT(names, Contains("Complete Stage001"));
   EXPECT_THAT(names, Contains("StageClear001"));
   EXPECT_THAT(names, Contains("StageStart002"));
+}
+
+TEST(GameFlow, AFailPanelSkipWhoseAdHasBeenAskedForCarriesThroughWhenItsStageGoesAway) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  StageManager& stage = Stage(f);
+  stage.StartTask(stage.StageSkipInFail(), "skip");
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->_sdkManager->IsShowReward(); }));
+  f.scene->Destroy(stage.ObjectHandle());
+  ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_THAT(f.EventNames(), Contains("StageClear001"));
+  EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+TEST(GameFlow, AStageStartClosesAStageListThatIsOpen) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  RunTask(f, f.game->DisplayStageSelectList());
+  ASSERT_EQ(f.State()["screens"]["stageList"], true);
+  Stage(f).NextStage(false);
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.State()["screens"]["stageList"], false);
+  EXPECT_EQ(f.State()["touchInput"], true);
 }
 
 TEST(GameFlow, ARewardedWaitCountsWithOrWithoutAReadyAd) {
@@ -209,8 +244,9 @@ TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
   ASSERT_TRUE(f.Ok()) << f.error;
   Start(f);
   Camera& camera = *Stage(f)._mainCamera;
-  // The test stage zooms from 5 to 6: 1 unit at 5 a second is 12 frames at 60 a second.
-  camera.SetOrthographicSize(5);
+  // One unit below the stage's largest size: at 5 a second that is 12 frames at 60 a second.
+  const float largest = Stage(f)._stageSettingManager->ZoomCameraSizeMax();
+  camera.SetOrthographicSize(largest - 1);
   const TaskHandle zoom = f.scene->Tasks().Start(Stage(f).ZoomCamera(false), {}, "zoom");
   int frames = 0;
   while (!zoom.IsDone() && frames < 100) {
@@ -219,7 +255,7 @@ TEST(GameFlow, TheResultZoomRunsAtFiveUnitsASecondAndShowsThePanel) {
   }
   EXPECT_GE(frames, 12);
   EXPECT_LE(frames, 13);
-  EXPECT_GE(camera.OrthographicSize(), 6.0f);
+  EXPECT_GE(camera.OrthographicSize(), largest);
   EXPECT_EQ(f.State()["screens"]["failPanel"], true);
 
   // Already at the largest size: the panel at once, and a success still sends the clear.
@@ -319,6 +355,142 @@ TEST(GameFlow, ASecondNextWhileTheFirstStartsRaisesTheLevelOnce) {
   ASSERT_TRUE(f.RunUntilPlaying());
   EXPECT_EQ(f.score->StageLv, 2);
   EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+bool Tutorial(GameFixture& f) {
+  return !HasButton(f.State(), "HintButton");
+}
+
+// Runs until a stage start that has begun by now has faded in.
+void RunThroughTheStart(GameFixture& f) {
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->IsStartingGame(); }));
+  ASSERT_TRUE(f.RunUntilPlaying());
+}
+
+TEST(GameFlow, TheRemoteStageOrderChoosesTheTemplateAtEveryStageStart) {
+  LocalServiceSettings settings = test::InstantServices();
+  settings.remoteConfig.values = {{"stage_select_ab_test_param", R"({"stagelist": [3, 1, 2]})"}};
+  GameFixture f(settings, FiveTemplates);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  EXPECT_EQ(f.game->CurrentTemplateNumber(), 3);
+  Stage(f).NextStage(false);
+  RunThroughTheStart(f);
+  EXPECT_EQ(f.game->CurrentTemplateNumber(), 1);
+  EXPECT_EQ(f.State()["nowStageLv"], 2);
+}
+
+TEST(GameFlow, AListChoiceIsATutorialByTheStoredLevelNotTheChosenOne) {
+  const struct {
+    int stored, chosen;
+    bool tutorial;
+  } cases[] = {{7, 2, false}, {2, 4, true}};
+  for (const auto& c : cases) {
+    GameFixture f(test::InstantServices(), FiveTemplates);
+    ASSERT_TRUE(f.Ok()) << f.error;
+    Start(f);
+    f.score->StageLv = c.stored;
+    RunTask(f, f.game->SelectStage(c.chosen));
+    RunThroughTheStart(f);
+    EXPECT_EQ(f.game->CurrentTemplateNumber(), c.chosen);
+    EXPECT_EQ(Tutorial(f), c.tutorial) << "stored " << c.stored << ", chosen " << c.chosen;
+  }
+}
+
+// Touch input is off while a stage is built, under the list and during a rewarded ad; the
+// way back to the title hides the stage left under the list and hides the banner.
+TEST(GameFlow, TouchInputTheStageAndTheBannerFollowTheScreens) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  HeadlessAdPresenter& ads = *f.services->Headless();
+  ASSERT_TRUE(f.RunUntil([&] { return ads.IsBannerVisible(); }));
+
+  Stage(f).ReplayStage();
+  ASSERT_TRUE(f.RunUntil([&] { return !f.game->CurrentStage(); }));
+  EXPECT_EQ(f.State()["touchInput"], false) << "while the stage is rebuilt";
+  ASSERT_TRUE(f.RunUntil([&] { return f.game->CurrentStage().Get() != nullptr; }));
+  EXPECT_EQ(f.State()["touchInput"], false) << "while the new stage fades in";
+  ASSERT_TRUE(f.RunUntilPlaying());
+  EXPECT_EQ(f.State()["touchInput"], true);
+
+  RunTask(f, Stage(f).DisplayHintLine());
+  ASSERT_TRUE(f.game->_sdkManager->IsShowReward());
+  EXPECT_EQ(f.State()["touchInput"], false) << "during the rewarded ad";
+  ASSERT_TRUE(f.RunUntil([&] { return f.State()["touchInput"] == true; }));
+
+  RunTask(f, f.game->DisplayStageSelectList());
+  EXPECT_EQ(f.State()["touchInput"], false) << "under the list";
+  f.game->DisplayTitleFromStageList();
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::Title));
+  EXPECT_FALSE(Stage(f)._inGameObject->ActiveSelf());
+  EXPECT_TRUE(f.RunUntil([&] { return !ads.IsBannerVisible(); }, 2));
+}
+
+TEST(GameFlow, WithNoInterstitialReadyTheGateCountsNothing) {
+  LocalServiceSettings settings = test::InstantServices();
+  settings.mediation.interstitial.fill = 0;
+  GameFixture f(settings);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  Stage(f).ReplayStage();
+  RunThroughTheStart(f);
+  EXPECT_EQ(f.score->InterstitialCount, 0);
+  EXPECT_THAT(f.EventNames(), Not(Contains("Int_Impression")));
+  EXPECT_THAT(f.EventNames(), Not(Contains("Int_Impression1")));
+}
+
+TEST(GameFlow, EveryStageStartLetsTheStageReportItsFailureAgain) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int i = 0; i < 6; ++i) Stage(f).AddFailCount();
+    ASSERT_TRUE(f.RunUntilStatus(GameStatus::ResultFail));
+    f.Step(5);
+    Stage(f).ReplayStage();
+    RunThroughTheStart(f);
+  }
+  EXPECT_EQ(Count(f.EventNames(), "StageFail001"), 2u);
+  EXPECT_EQ(Count(f.EventNames(), "Fail Stage001"), 2u);
+}
+
+TEST(GameFlow, AfterTheTestStageTheLevelChoosesTheTemplate) {
+  GameFixture f(test::InstantServices(), [](GameFixture& g) {
+    FiveTemplates(g);
+    g.game->_testStage = g.scene->Instantiate(g.game->_stages.front());
+  });
+  ASSERT_TRUE(f.Ok()) << f.error;
+  const ObjectRef testStage = f.game->_testStage;
+  Start(f);
+  EXPECT_EQ(f.State()["template"], "test");
+  Stage(f).NextStage(false);
+  RunThroughTheStart(f);
+  EXPECT_FALSE(testStage) << "the next start destroys the test stage";
+  EXPECT_EQ(f.State()["template"], 2);
+  Stage(f).NextStage(false);
+  RunThroughTheStart(f);
+  EXPECT_EQ(f.State()["template"], 3);
+}
+
+TEST(GameFlow, TheDebugJumpStartsTheLevelThroughTheFlow) {
+  GameFixture f(test::InstantServices(), FiveTemplates);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  Start(f);
+  Stage(f).DebugGotoStage(4);
+  RunThroughTheStart(f);
+  const nlohmann::json state = f.State();
+  EXPECT_EQ(state["template"], 4);
+  EXPECT_EQ(state["nowStageLv"], 4);
+  EXPECT_EQ(state["hudLevel"], "LEVEL 4");
+  EXPECT_EQ(f.score->StageLv, 4);
+  EXPECT_THAT(f.EventNames(), Contains("StageStart004"));
 }
 
 }  // namespace

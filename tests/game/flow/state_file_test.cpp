@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
-#include "game/flow/state_snapshot.hpp"
+#include "game/tools/state_snapshot.hpp"
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "support/full_disk.hpp"

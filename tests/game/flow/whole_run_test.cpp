@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/play_scripts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
@@ -24,7 +25,8 @@ constexpr const char* kServices = R"({"mediation": {"initDelay": 0.1,
   "interstitial": {"latency": 0.1, "countdown": 1},
   "rewarded": {"latency": 0.1, "countdown": 1}, "banner": {"latency": 0.1}}})";
 
-constexpr const char* kScript = R"(# the title, after the services and the fade-in
+// Level 1 is the test stage, level 2 the game's second stage.
+const std::string kScript = R"(# the title, after the services and the fade-in
 wait 2
 expect GameStatus Title
 expect screens.title true
@@ -35,17 +37,8 @@ expect GameStatus PlayInGame
 expect template "test"
 expect hudLevel LEVEL 1
 expect record.playedStageNo 1
-# level 1: wrap PinA, unwrap it, wrap PinB on the way to the goal, lift the finger there
-down 0 -3
-drag -2 -2 0.4
-drag -1.5 0.5 0.7
-wait 0.3
-drag -2.2 -2.6 0.5
-drag 2.4 0 0.8
-drag 1.5 3.8 1.0
-wait 0.3
-up
-wait 6
+)" + std::string(test::kTestStageSolution) +
+                            R"(wait 6
 expect GameStatus ResultSuccess
 expect screens.successPanel true
 expect screens.hud false
@@ -58,12 +51,8 @@ expect GameStatus PlayInGame
 expect record.stageNo 2
 expect record.intCnt 1
 expect hudLevel LEVEL 2
-# level 2, the game's second stage: the hand rests on its fail block
-down 0 -3
-drag -2.6 -2.8 0.5
-wait 1.5
-up
-wait 3
+)" + std::string(test::kStage2Failed) +
+                            R"(wait 3
 expect GameStatus ResultFail
 expect screens.failPanel true
 tap FailReplay

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/haptics/move_vibration_manager.hpp"
 #include "game/haptics/vibration_mng.hpp"
 #include "platform/frame/frame_loop.hpp"
@@ -15,10 +17,10 @@ using ::testing::IsEmpty;
 
 struct Vibration : ::testing::Test {
   void SetUp() override { Install(26); }
-  void TearDown() override { VibrationMng::SetBridge(nullptr); }
   void Install(int api, bool supports = true) {
     bridge = std::make_shared<RecordingVibratorBridge>(api, supports);
-    VibrationMng::SetBridge(bridge);
+    scope.reset();
+    scope.emplace(bridge);
   }
   // The device calls only, without the API-level reads and the one-time set-up.
   std::vector<std::string> DeviceCalls() const {
@@ -37,6 +39,7 @@ struct Vibration : ::testing::Test {
   }
   static constexpr float kFrame = 1.0f / 60;
   std::shared_ptr<RecordingVibratorBridge> bridge;
+  std::optional<VibratorBridgeScope> scope;
   Scene scene;
   FrameLoop loop{scene};
 };

@@ -118,8 +118,8 @@ TEST(GoldenRun, TheTestStageScriptHashesTheSameEveryRunAndOnEveryBuild) {
   // A deliberate change to the stage, the script, physics or the rope's rules changes these:
   // check the new behaviour by eye (the script's screenshots), then paste the values printed.
   constexpr std::array<uint64_t, kSteps / kCheckpointEvery> kGolden = {
-      0x66dd235d3ddfe72e, 0x6a65b423c07e26b2, 0x084520d07a1cae5e,
-      0xddf0eceaeea30ecc, 0xd65b672ada43225d, 0x4d279d3593f9c7be,
+      0xd75eca011f0b6af1, 0x9dccf8e887c6a668, 0x8e752a555d6e4084,
+      0x1894a9a83bf487db, 0xf115cb47bffdea71, 0x0a6648c37d0c0fb8,
   };
   const std::vector<uint64_t> first = PlayAndHash();
   const std::vector<uint64_t> second = PlayAndHash();

@@ -211,11 +211,7 @@ struct TapCase : rw::test::NamedCase {
   bool handMoves;
 };
 
-// The stage's host has the interface system the hit test asks.
-class InterfaceOverTheStage : public RopeBehaviours,
-                              public ::testing::WithParamInterface<TapCase> {};
-
-TEST_P(InterfaceOverTheStage, OnlyATappableElementTakesTheTouchFromTheHand) {
+ObjectRef CoverTheScreen(StageHarness& stage, const char* tag) {
   ObjectRef canvas = stage.scene.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   ObjectRef cover = stage.scene.CreateObject("Cover", canvas);
@@ -224,12 +220,34 @@ TEST_P(InterfaceOverTheStage, OnlyATappableElementTakesTheTouchFromTheHand) {
   rect.SetAnchorMax({1, 1});
   rect.SetSizeDelta({0, 0});
   cover->AddComponent<Image>();
-  cover->SetTag(GetParam().tag);
+  cover->SetTag(tag);
+  return cover;
+}
+
+// The stage's host has the interface system the hit test asks.
+class InterfaceOverTheStage : public RopeBehaviours,
+                              public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(InterfaceOverTheStage, OnlyATappableElementTakesTheTouchFromTheHand) {
+  CoverTheScreen(stage, GetParam().tag);
   stage.Step();
   const Vec2 before = stage.HandPosition();
   stage.Press({0, -3});
   stage.DragTo({-1, -2}, 20);
   EXPECT_EQ(Distance(stage.HandPosition(), before) > 0.5f, GetParam().handMoves);
+}
+
+// The hit test's answer is kept while the finger and the interface stay as they are: a
+// finger held still on a tappable cover reaches the rope once the cover is gone.
+TEST_F(RopeBehaviours, AStillFingerReachesTheRopeOnceTheTappableCoverGoes) {
+  ObjectRef cover = CoverTheScreen(stage, "UITapable");
+  stage.Step();
+  stage.Press({0, -3});
+  stage.Step(3);  // held still: the same answer every frame
+  EXPECT_FALSE(stage.rope->IsHandOn());
+  cover->SetActive(false);
+  stage.Step();
+  EXPECT_TRUE(stage.rope->IsHandOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, InterfaceOverTheStage,

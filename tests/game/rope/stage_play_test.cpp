@@ -199,6 +199,53 @@ TEST_F(StagePlay, DestroyingTheStageEndsItsTasks) {
   EXPECT_EQ(stage.scene.Tasks().Count(), 0u);
 }
 
+// The test stage with a floor under its wall: an inner corner at (1.9, -3.8).
+void AddFloorUnderTheWall(nlohmann::json& file) {
+  nlohmann::json& inGame = file["objects"][0]["children"][2];
+  inGame["children"].push_back(
+      {{"name", "Floor"},
+       {"tag", "Placement"},
+       {"layer", "Placement"},
+       {"position", {1.5, -3.95}},
+       {"components", {{{"type", "BoxCollider2D"}, {"size", {2.0, 0.3}}}}}});
+}
+
+struct CornerCase {
+  const char* name;
+  Vec2 way;      // of the finger, from where the drag into the corner ended
+  bool follows;  // the hand follows it; else it stays out of the walls
+};
+
+TEST(HandInACorner, FollowsTheFingerAsSoonAsItMovesAwayFromTheWalls) {
+  const CornerCase cases[] = {{"along the floor", {-1.0f, 0}, true},
+                              {"up and away", {-0.7f, 0.7f}, true},
+                              {"up the wall", {0, 1.0f}, true},
+                              {"on into the corner", {0.7f, -0.7f}, false},
+                              {"into the wall", {1.0f, 0}, false}};
+  for (const CornerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::Capture capture;
+    StageHarness stage(ROPEWRAP_SOURCE_DIR "/assets/stages/test_stage.json", AddFloorUnderTheWall);
+    ASSERT_TRUE(stage.Ok()) << stage.error;
+    // Diagonally into the corner and on past it: the hand turns toward the corner, so its
+    // sensors meet the walls from its own corners, and it comes to rest on both walls.
+    stage.Press({0, -3});
+    stage.DragTo({2.6f, -4.3f}, 90);
+    const Vec2 corner = stage.HandPosition();
+    EXPECT_LT(corner.x, 1.9f - 0.15f);
+    EXPECT_GT(corner.y, -3.8f + 0.15f);
+
+    stage.DragTo(Vec2{2.6f, -4.3f} + c.way, 20);
+    const Vec2 moved = stage.HandPosition() - corner;
+    if (c.follows) {
+      EXPECT_GT(Dot(moved, c.way), 0.8f) << "the hand moved by " << moved.x << ", " << moved.y;
+    } else {
+      EXPECT_LT(stage.HandPosition().x, 1.9f - 0.15f);
+      EXPECT_GT(stage.HandPosition().y, -3.8f + 0.15f);
+    }
+  }
+}
+
 // A full-screen ad over the stage: the finger's drags go to the ad, not to the hand.
 struct AdOverStage : StagePlay {
   WindowAdPresenter ads{stage.scene, std::string(game::kTapableTag)};

@@ -4,6 +4,7 @@
 
 #include "game/flow/stage_manager.hpp"
 #include "game/ui/fail_ui_controller.hpp"
+#include "game/ui/in_game_ui_view.hpp"
 #include "game/ui/success_ui_controller.hpp"
 #include "support/game_fixture.hpp"
 
@@ -161,6 +162,160 @@ TEST(ScreensInGame, TheStageListScrollsByADragAndADragIsNoTap) {
   const float scrolledTop = ButtonNamed(f, "Stage30")["rect"][1];
   // Scrolled by the content's 1080 px less the viewport's 720.
   EXPECT_FLOAT_EQ(scrolledTop, lastCellTop - 360);
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+void FailTheStage(GameFixture& f) {
+  for (int i = 0; i < 6; ++i) f.game->CurrentStage()->AddFailCount();
+  ASSERT_TRUE(f.RunUntil([&] { return Screen(f, "failPanel"); }));
+}
+
+// The fail panel's skip waits half a second before it asks for the rewarded ad; a second
+// button tapped in that time must not throw the skip away.
+TEST(ScreensInGame, AFailPanelSkipCarriesThroughWhenAnotherButtonIsTappedDuringItsWait) {
+  for (const char* second : {"FailReplay", "FailList"}) {
+    SCOPED_TRACE(second);
+    GameFixture f;
+    ASSERT_TRUE(f.Ok()) << f.error;
+    ASSERT_TRUE(f.StartFromTitle());
+    FailTheStage(f);
+    ASSERT_TRUE(f.Tap("FailSkip"));
+    f.Step(10);
+    ASSERT_TRUE(f.Tap(second));
+    ASSERT_TRUE(f.RunUntil([&] { return f.score->StageLv == 2; }));
+    ASSERT_TRUE(f.RunUntilPlaying());
+    f.Step(60);
+    EXPECT_EQ(f.Status(), GameStatus::PlayInGame);
+    EXPECT_FALSE(Screen(f, "stageList"));
+    EXPECT_TRUE(f.State()["touchInput"]);
+    EXPECT_EQ(f.State()["nowStageLv"], 2);
+    EXPECT_EQ(f.score->RewardCount, 1);
+    const auto names = f.EventNames();
+    EXPECT_THAT(names, Contains("StageClear001"));
+    EXPECT_THAT(names, Not(Contains("Int_Impression")));
+    EXPECT_FALSE(f.capture.Contains("FullscreenAdAlreadyShowing"));
+  }
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+// Level 3 (the HUD's skip and hint are up) with the ads on screen as in the window, and the
+// debug panel shown so that its buttons count as the HUD's too.
+void AdsOnScreen(GameFixture& f) {
+  PlayFrom(f, 3);
+  f.scene->Find("Interface/HUD")->GetComponent<InGameUIView>()->SetDebugMode(true);
+}
+
+bool Overlap(const nlohmann::json& a, const nlohmann::json& b) {
+  auto lo = [](const nlohmann::json& r, int i) { return r[i].get<float>(); };
+  auto hi = [](const nlohmann::json& r, int i) {
+    return r[i].get<float>() + r[i + 2].get<float>();
+  };
+  return lo(a, 0) < hi(b, 0) && lo(b, 0) < hi(a, 0) && lo(a, 1) < hi(b, 1) && lo(b, 1) < hi(a, 1);
+}
+
+// The hint's rewarded ad over the HUD, up to its close button.
+void HintAdUpToItsCloseButton(GameFixture& f) {
+  ASSERT_TRUE(f.StartFromTitle());
+  ASSERT_TRUE(f.Tap("HintButton"));
+  ASSERT_TRUE(f.RunUntil([&] { return ButtonNamed(f, "AdClose").is_object(); }));
+}
+
+TEST(ScreensInGame, AnAdsCloseButtonCoversNoHudButton) {
+  GameFixture f(test::InstantServices(), AdsOnScreen, true);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  HintAdUpToItsCloseButton(f);
+  const nlohmann::json close = ButtonNamed(f, "AdClose")["rect"];
+  int hudButtons = 0;
+  for (const char* name : {"ListButton", "SkipButton", "DebugOK"}) {
+    const nlohmann::json button = ButtonNamed(f, name);
+    ASSERT_TRUE(button.is_object()) << name;
+    ++hudButtons;
+    EXPECT_FALSE(Overlap(close, button["rect"])) << name << " " << button["rect"];
+  }
+  EXPECT_EQ(hudButtons, 3);
+}
+
+// A double tap on the close button: the second tap comes 0.25 s after the first.
+TEST(ScreensInGame, ATapJustAfterAnAdClosesReachesNothingAndALaterOneDoes) {
+  GameFixture f(test::InstantServices(), AdsOnScreen, true);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  HintAdUpToItsCloseButton(f);
+  ASSERT_EQ(f.score->RewardCount, 1);
+  ASSERT_TRUE(f.Tap("AdClose"));
+  f.Step(13);
+  ASSERT_TRUE(f.Tap("SkipButton"));
+  f.Step(30);
+  EXPECT_EQ(f.score->RewardCount, 1) << "the tap 0.25 s after the close started a skip";
+  EXPECT_FALSE(f.services->Presenter().IsShowingFullscreen());
+  ASSERT_TRUE(f.Tap("SkipButton"));
+  f.Step();
+  EXPECT_EQ(f.score->RewardCount, 2) << "a tap 0.75 s after the close is a tap again";
+}
+
+TEST(ScreensInGame, ATouchThatBeganOnAnAdReachesNothingOnceTheAdHasGone) {
+  GameFixture f(test::InstantServices(), AdsOnScreen, true);
+  ASSERT_TRUE(f.Ok()) << f.error;
+  HintAdUpToItsCloseButton(f);
+  const nlohmann::json handBefore = f.State()["hand"];
+  const Vec2 centre{270, 480};
+  f.input.InjectMouseDown(centre);
+  f.Step(5);
+  f.services->Presenter().CloseFullscreen();  // the ad goes while the finger is down
+  const std::optional<Vec2> list = f.ui->ScreenCentreOf("ListButton");
+  ASSERT_TRUE(list);
+  for (int i = 1; i <= 30; ++i) {
+    f.input.InjectMouseMove(centre + (*list - centre) * (static_cast<float>(i) / 30));
+    f.Step();
+  }
+  f.input.InjectMouseUp(*list);
+  f.Step(30);
+  EXPECT_EQ(f.State()["hand"], handBefore);
+  EXPECT_EQ(f.Status(), GameStatus::PlayInGame);
+  EXPECT_FALSE(Screen(f, "stageList"));
+  // The next touch is the player's again.
+  ASSERT_TRUE(f.Tap("ListButton"));
+  EXPECT_TRUE(f.RunUntilStatus(GameStatus::StageSelect, 1));
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+TEST(ScreensInGame, TheSnapshotCallsAButtonEnabledOnlyWhenATapWouldClickIt) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  ASSERT_TRUE(f.StartFromTitle());
+  auto enabled = [&](const char* name) { return ButtonNamed(f, name)["enabled"] == true; };
+  EXPECT_TRUE(enabled("ListButton"));
+  EXPECT_TRUE(enabled("SkipButton"));
+
+  ASSERT_TRUE(f.Tap("ListButton"));
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::StageSelect));
+  // The HUD stays up under the list, which takes every tap there.
+  ASSERT_TRUE(ButtonNamed(f, "SkipButton").is_object());
+  EXPECT_FALSE(enabled("SkipButton"));
+  EXPECT_FALSE(enabled("ListButton"));
+  EXPECT_TRUE(enabled("BackButton"));
+  EXPECT_TRUE(enabled("Stage01"));
+
+  ASSERT_TRUE(f.Tap("BackButton"));
+  ASSERT_TRUE(f.RunUntilStatus(GameStatus::Title));
+  ASSERT_TRUE(f.RunUntil([&] { return f.State()["fadeAlpha"] == 0.0f; }));
+  ASSERT_TRUE(ButtonNamed(f, "SkipButton").is_object());
+  EXPECT_FALSE(enabled("SkipButton"));
+  EXPECT_TRUE(enabled("StartButton"));
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ TEST(CommandLine, ReadsEveryOptionIntoItsField) {
   EXPECT_EQ(cl.frames, 30);
   EXPECT_DOUBLE_EQ(cl.step, 0.02);
 
+  const CommandLine probe = Parse({"--probe-stages", "--probe-families", "two,straight,two",
+                                   "--jobs", "3", "--probe-worker", "1/3", "--depth-report-only"});
+  EXPECT_TRUE(probe.probeStages);
+  EXPECT_EQ(probe.probeFamilies, (std::vector<std::string>{"two", "straight"}));
+  EXPECT_EQ(probe.jobs, 3);
+  EXPECT_EQ(probe.probeWorker, (std::pair{1, 3}));
+  EXPECT_TRUE(probe.depthReportOnly);
+
   const CommandLine plain = Parse({});
   EXPECT_FALSE(plain.level);
   EXPECT_FALSE(plain.verbose || plain.debugPanel || plain.checkStages || plain.headless);
@@ -65,6 +73,16 @@ TEST(CommandLine, BadArgumentsGetOneLineSayingWhatIsWrong) {
       {{"--render-stage", "r.json"}, "--render-stage needs --out PNG"},
       {{"--out", "r.png"}, "--out goes with --render-stage FILE"},
       {{"--screenshot", "a.png"}, "--screenshot needs --at-frame N"},
+      {{"--probe-stages", "--probe-families", "one,"},
+       "--probe-families takes straight, one and two, separated by commas, not 'one,'"},
+      {{"--probe-stages", "--jobs", "0"},
+       "--jobs needs a number of processes from 1 to 256, not '0'"},
+      {{"--probe-stages", "--probe-worker", "3/3"},
+       "--probe-worker needs K/N with 0 <= K < N <= 256, not '3/3'"},
+      {{"--jobs", "2"}, "--jobs goes with --probe-stages"},
+      {{"--depth-report-only"}, "--depth-report-only goes with --check-stages or --probe-stages"},
+      {{"--probe-stages", "--check-stages"},
+       "--probe-stages and --check-stages are separate runs: give one"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -84,10 +102,13 @@ TEST(CommandLine, HelpGivesEveryOptionOneLineInItsGroup) {
     at = found;
   }
   for (const char* option :
-       {"--scene",      "--stage",    "--level",  "--debug-panel",  "--verbose",
-        "--help",       "--headless", "--frames", "--step",         "--script",
-        "--screenshot", "--at-frame", "--record", "--check-stages", "--render-stage",
-        "--out",        "--data-dir", "--assets", "--services",     "--state-file"}) {
+       {"--scene",        "--stage",          "--level",        "--debug-panel",
+        "--verbose",      "--help",           "--headless",     "--frames",
+        "--step",         "--script",         "--screenshot",   "--at-frame",
+        "--record",       "--check-stages",   "--render-stage", "--out",
+        "--data-dir",     "--assets",         "--services",     "--state-file",
+        "--probe-stages", "--probe-families", "--jobs",         "--depth-report-only",
+        "--probe-worker"}) {
     std::istringstream lines(usage);
     int count = 0;
     for (std::string line; std::getline(lines, line);)

@@ -177,6 +177,58 @@ TEST(InputScriptRunner, RunTimeFailuresStopWithTheLine) {
   }
 }
 
+// The script acts in the first frame after the one in which the object showed the condition,
+// the frame a player sees it in.
+TEST(InputScriptRunner, WaitForHoldsStillUntilTheObjectShowsItsCondition) {
+  ScriptRun run("down 0 0\nwaitfor Light inactive\nwaitfor Light y > 1\nup");
+  const ObjectRef stage = run.scene.CreateObject("Stage");
+  const ObjectRef light = run.scene.CreateObject("Light", stage);
+  run.Step();  // down; the light is on
+  run.Step();
+  run.Step();
+  ASSERT_EQ(run.Finger()->phase, TouchPhase::Stationary);
+  light->SetActive(false);  // goes out in this frame
+  run.Step();
+  EXPECT_EQ(run.Finger()->phase, TouchPhase::Stationary) << "still under y 1";
+  light->SetPosition({0, 1.5f, 0});
+  run.Step();
+  ASSERT_NE(run.Finger(), nullptr);
+  EXPECT_EQ(run.Finger()->phase, TouchPhase::Ended) << "the up of the frame after";
+  EXPECT_TRUE(run.runner->Finished());
+  EXPECT_FALSE(run.runner->Failed()) << run.runner->Error();
+
+  ScriptRun met("down 0 0\nwaitfor Light active\nup");
+  met.scene.CreateObject("Light");
+  EXPECT_EQ(met.RunToEnd(), 2) << "a condition that holds already takes no frame";
+}
+
+TEST(InputScriptRunner, WaitForStopsOnAMissingObjectOrAfterItsLimit) {
+  {
+    log::Capture capture;
+    ScriptRun run("down 0 0\nwaitfor Nobody active");
+    run.RunToEnd();
+    EXPECT_EQ(run.runner->Error(), "t.txt:2: waitfor: no scene object is named 'Nobody'");
+  }
+  {
+    log::Capture capture;
+    ScriptRun run("waitfor Light inactive\nquit");
+    run.scene.CreateObject("Light");
+    const int frames = run.RunToEnd(5000);
+    EXPECT_EQ(run.runner->Error(), "t.txt:1: waitfor Light: not met within 30 s");
+    EXPECT_NEAR(frames, InputScriptRunner::kWaitForLimitSeconds * 60, 2);
+    EXPECT_FALSE(run.runner->QuitRequested());
+  }
+  {
+    log::Capture capture;
+    ScriptRun run("waitfor Light inactive");
+    ObjectRef light = run.scene.CreateObject("Light");
+    run.Step();
+    run.scene.Destroy(light);
+    run.Step();
+    EXPECT_EQ(run.runner->Error(), "t.txt:1: waitfor: the object named 'Light' is gone");
+  }
+}
+
 TEST(InputScriptRunner, ScreenshotsAreTakenBetweenTheFramesOfTheirLines) {
   ScriptRun run("down 0 0\nscreenshot a.png\nup\nscreenshot b.png");
   std::vector<std::pair<std::string, uint64_t>> shots;

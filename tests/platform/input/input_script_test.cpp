@@ -56,7 +56,7 @@ TEST(InputScript, ABadLineIsReportedWithItsNumber) {
     const char* error;
   } cases[] = {
       {"wait 1\njump 1 2",
-       "s.txt:2: unknown command 'jump' (commands: wait, frames, down, move, "
+       "s.txt:2: unknown command 'jump' (commands: wait, waitfor, frames, down, move, "
        "drag, up, tap, screenshot, state, expect, quit)"},
       {"Down 1 2", "s.txt:1: unknown command 'Down'"},
       {"down 1", "s.txt:1: down needs 2 arguments (down X Y), got 1"},
@@ -88,11 +88,46 @@ TEST(InputScript, ABadLineIsReportedWithItsNumber) {
       {"down 0 0\nup\nup", "s.txt:3: up needs a held touch: put 'down X Y' before it"},
       {"down 0 0\ndown 1 1", "s.txt:2: down while the touch is held: put 'up' before it"},
       {"down 0 0\ntap Button", "s.txt:2: tap while the touch is held: put 'up' before it"},
+      {"waitfor Gate", "s.txt:1: waitfor needs an object's name and what to wait for"},
+      {"waitfor active", "s.txt:1: waitfor needs an object's name and what to wait for"},
+      {"waitfor Gate z > 1", "s.txt:1: waitfor needs an object's name and what to wait for"},
+      {"waitfor Gate y >= 1", "s.txt:1: waitfor needs an object's name and what to wait for"},
+      {"waitfor Gate y > high", "s.txt:1: waitfor: 'high' is not a number"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(ParseInputScript(c.text, "s.txt", error)) << c.text;
     EXPECT_TRUE(error.starts_with(c.error)) << c.text << "\n  got: " << error;
+  }
+}
+
+TEST(InputScript, WaitForReadsItsConditionFromTheEndOfTheLine) {
+  using Until = ScriptCommand::Until;
+  const struct {
+    const char* line;
+    const char* name;
+    Until until;
+    char axis;
+    double threshold;
+  } cases[] = {
+      {"waitfor Barrier active", "Barrier", Until::Active, 'x', 0},
+      {"waitfor Row Low   inactive # its turn", "Row Low", Until::Inactive, 'x', 0},
+      {"waitfor Guard x < -0.5", "Guard", Until::Below, 'x', -0.5},
+      {"waitfor Stage/InGame/Gate y > 1.25", "Stage/InGame/Gate", Until::Above, 'y', 1.25},
+      {"waitfor x > 1 active", "x > 1", Until::Active, 'x', 0},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto script = ParseInputScript(std::string("down 0 0\n") + c.line, "w.txt", error);
+    ASSERT_TRUE(script) << error;
+    const ScriptCommand& cmd = script->commands.back();
+    EXPECT_EQ(cmd.kind, Kind::WaitFor) << c.line;
+    EXPECT_EQ(cmd.text, c.name) << c.line;
+    EXPECT_EQ(cmd.until, c.until) << c.line;
+    if (c.until == Until::Below || c.until == Until::Above) {
+      EXPECT_EQ(cmd.axis, c.axis) << c.line;
+      EXPECT_DOUBLE_EQ(cmd.threshold, c.threshold) << c.line;
+    }
   }
 }
 

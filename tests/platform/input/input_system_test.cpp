@@ -294,3 +294,51 @@ TEST(InputSystem, PositionsAreClampedToTheViewAndANonNumberKeepsTheLastOne) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+// Fingers 1 and the mouse are down when an overlay goes; finger 2 presses inside the guard,
+// finger 3 after it. Each frame is 0.1 s of the clock.
+TEST(InputSystem, TheShieldHidesWhatWasHeldAndWhatPressesDuringTheGuardUntilItLifts) {
+  InputSystem input;
+  input.SetDesktopEditor(false);
+  double now = 0;
+  input.SetClock([&now] { return now; });
+  auto frame = [&] {
+    now += 0.1;
+    input.BeginFrame();
+  };
+  auto ids = [&] {
+    std::vector<int64_t> out;
+    for (const Touch& t : input.Touches()) out.push_back(t.fingerId);
+    return out;
+  };
+  input.InjectTouchDown(1, {10, 10});
+  input.InjectMouseDown({10, 10});
+  frame();
+  input.ShieldAfterOverlay(0.25);
+  EXPECT_TRUE(ids().empty()) << "gone from this frame already";
+  EXPECT_FALSE(input.Mouse().leftHeld);
+  input.InjectTouchDown(2, {20, 20});
+  input.InjectTouchMove(1, {30, 30});
+  frame();  // 0.2 s: inside the guard
+  EXPECT_TRUE(ids().empty());
+  frame();
+  frame();  // 0.4 s: the guard is over, yet finger 2 began inside it
+  input.InjectTouchDown(3, {40, 40});
+  input.InjectMouseUp({10, 10});
+  frame();
+  EXPECT_EQ(ids(), std::vector<int64_t>{3});
+  EXPECT_FALSE(input.Mouse().leftUp) << "a shielded release is no release";
+  input.InjectTouchUp(1, {30, 30});
+  input.InjectTouchUp(2, {20, 20});
+  input.InjectMouseDown({50, 50});
+  frame();
+  frame();
+  EXPECT_EQ(ids(), std::vector<int64_t>{3});
+  EXPECT_TRUE(input.Mouse().leftHeld) << "a press after the guard is the player's";
+}
+
+}  // namespace
+}  // namespace rw

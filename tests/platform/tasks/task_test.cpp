@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/frame/frame_loop.hpp"
@@ -94,6 +95,36 @@ TEST_F(Tasks, WaitWhileEndsAtOnceWhenAlreadyFalse) {
   bool flag = false, done = false;
   scene.Tasks().Start(While(flag, done));
   EXPECT_TRUE(done);
+}
+
+Task<> UntilOrTimeout(const int& frameOfTruth, double seconds, const Scene& scene,
+                      std::optional<bool>& held, uint64_t& endedAt) {
+  auto ready = [&] { return scene.Clock().frameCount >= static_cast<uint64_t>(frameOfTruth); };
+  held = co_await WaitUntil(ready, Timeout{seconds});
+  endedAt = scene.Clock().frameCount;
+}
+
+// A timed wait ends on the first frame its predicate holds, or on the frame whose game time
+// reaches the timeout (a second is 60 frames), and says which.
+TEST_F(Tasks, ATimedWaitEndsWhenItsPredicateHoldsOrItsTimeIsUp) {
+  struct Case {
+    int frameOfTruth;
+    double seconds;
+    bool held;
+    uint64_t endedAt;
+  };
+  for (const Case& c : {Case{0, 1, true, 0}, Case{30, 1, true, 30}, Case{90, 1, false, 60},
+                        Case{60, 1, true, 60}, Case{5, 0, false, 0}}) {
+    Scene fresh;
+    FrameLoop frames{fresh};
+    std::optional<bool> held;
+    uint64_t endedAt = 0;
+    fresh.Tasks().Start(UntilOrTimeout(c.frameOfTruth, c.seconds, fresh, held, endedAt));
+    for (int i = 0; i < 120 && !held; ++i) frames.Step(kTaskFrame);
+    ASSERT_TRUE(held.has_value()) << c.frameOfTruth;
+    EXPECT_EQ(*held, c.held) << c.frameOfTruth << " " << c.seconds;
+    EXPECT_EQ(endedAt, c.endedAt) << c.frameOfTruth << " " << c.seconds;
+  }
 }
 
 // Counts how many of its frames are alive, to prove destruction frees them.

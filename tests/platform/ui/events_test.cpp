@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/log/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -92,6 +94,72 @@ TEST(HitTest, FollowsElementsEnabledDisabledDestroyedAndReparented) {
   // A hit test made after the elements takes them in.
   UiSystem late(f.scene);
   EXPECT_EQ(Names(late.RaycastAll({50, 50})), (Order{"inner", "b"}));
+}
+
+// The hit test keeps each element's rectangle between frames; every change that moves an
+// element, or decides whether it is hit, shows in the next hit test.
+TEST(HitTest, KeptRectanglesFollowEveryChangeToTheLayout) {
+  struct Change {
+    const char* what;
+    std::function<void(UiFixture&, ObjectRef panel, ObjectRef button)> apply;
+  };
+  const Change changes[] = {
+      {"moved",
+       [](UiFixture&, ObjectRef, ObjectRef b) {
+         b->GetComponent<RectTransform>()->SetAnchoredPosition({300, 300});
+       }},
+      {"resized",
+       [](UiFixture&, ObjectRef, ObjectRef b) {
+         b->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+       }},
+      {"its parent moved",
+       [](UiFixture&, ObjectRef p, ObjectRef) {
+         p->GetComponent<RectTransform>()->SetAnchoredPosition({300, 300});
+       }},
+      {"its parent scaled",
+       [](UiFixture&, ObjectRef p, ObjectRef) {
+         p->SetLocalScale({0.1f, 0.1f, 1});
+       }},
+      {"scaled",
+       [](UiFixture&, ObjectRef, ObjectRef b) {
+         b->SetLocalScale({0.1f, 0.1f, 1});
+       }},
+      {"moved out of its parent",
+       [](UiFixture& f, ObjectRef, ObjectRef b) {
+         b->SetParent(f.Element("far", {300, 300}, {100, 100}), false);
+       }},
+      {"its parent gained a canvas",
+       [](UiFixture&, ObjectRef p, ObjectRef) {
+         p->AddComponent<Canvas>();  // the button is now laid out on the whole view
+       }},
+      {"the view shrank",
+       [](UiFixture& f, ObjectRef, ObjectRef) { f.screen.SetViewSize(270, 480); }},
+      {"no raycast target", [](UiFixture&, ObjectRef,
+                               ObjectRef b) { b->GetComponent<Image>()->SetRaycastTarget(false); }},
+      {"hidden", [](UiFixture&, ObjectRef, ObjectRef b) { b->SetActive(false); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    UiFixture f;
+    // The button covers 150..190 both ways inside a panel at 100.
+    ObjectRef panel = f.Element("panel", {100, 100}, {200, 200});
+    ObjectRef button = f.ImageElement("button", {50, 50}, {40, 40}, panel);
+    ASSERT_EQ(Names(f.ui.RaycastAll({170, 170})), (std::vector<std::string>{"button"}));
+    ObjectRef world = f.scene.CreateObject("world");
+    const uint64_t stamp = f.ui.HitTestStamp();
+    world->SetPosition({5, 5, 0});  // positions and turns change nothing
+    world->SetEulerAngles({0, 0, 30});
+    panel->SetPosition({1, 2, 0});
+    EXPECT_EQ(f.ui.HitTestStamp(), stamp);
+    change.apply(f, panel, button);
+    EXPECT_NE(f.ui.HitTestStamp(), stamp);
+    EXPECT_TRUE(f.ui.RaycastAll({170, 170}).empty());
+  }
+  UiFixture f;
+  ObjectRef button = f.ImageElement("button", {0, 0}, {40, 40});
+  ASSERT_EQ(f.ui.RaycastAll({20, 20}).at(0).tag, "Untagged");
+  button->SetTag("UITapable");
+  EXPECT_EQ(f.ui.RaycastAll({20, 20}).at(0).tag, "UITapable");
 }
 
 // A handler in the shape the game's buttons use: count, then wait.

@@ -128,8 +128,10 @@ void WindowAdPresenter::EnsureViews() {
   status_ =
       Label(scene_, "AdStatus", creative, {.position = {0, 90}, .size = {440, 40}}, 26, kHighlight);
 
-  // The seconds left, and the close button in the same corner once they have run out.
-  const Place corner{{1, 0}, {1, 0}, {1, 0}, {-28, 28}, {76, 76}};
+  // The seconds left, and the close button in the same corner once they have run out: the
+  // bottom right, above where the banner runs, as a game's buttons sit along the top and a
+  // second tap on the close button would land on one of them.
+  const Place corner{{1, 1}, {1, 1}, {1, 1}, {-28, -(kBannerAdSize.y + 28)}, {76, 76}};
   countdown_ = Element(scene_, "AdCountdown", view, corner);
   AddImage(countdown_, Sprite::Shape(SpriteShape::Circle), kRing, false);
   seconds_ = Label(scene_, "AdSeconds", countdown_, {{0, 0}, {1, 1}}, 32, kTitle);
