@@ -212,8 +212,12 @@ bool PreferenceStore::Save() {
   HandOver();
   // Written here and now, also after failures: the caller asked for it.
   std::unique_lock lock(writeMutex_);
+  ++savers_;
   writeDone_.wait(lock, [&] { return !writing_; });
   if (WriterHasWork() && database_) WriteHeld(lock);
+  --savers_;
+  writeDone_.notify_all();
+  writeWake_.notify_all();
   return !HasPendingChangesHeld();
 }
 
@@ -298,14 +302,16 @@ void PreferenceStore::RunWriter() {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(lastWriteTry_ + retrySeconds_)));
     auto ready = [&] {
-      return stopWriter_ || (WriterHasWork() && database_ && !writing_ &&
+      return stopWriter_ || (WriterHasWork() && database_ && !writing_ && savers_ == 0 &&
                              (!writeFailing_ || std::chrono::steady_clock::now() >= retryAt));
     };
     if (writeFailing_)
       writeWake_.wait_until(lock, retryAt, ready);
     else
       writeWake_.wait(lock, ready);
-    writeDone_.wait(lock, [&] { return !writing_; });  // Save may be writing on its own thread
+    // A Save writes on its own thread meanwhile; the writer stands back until it is done, or
+    // a writer failing without pause could keep it waiting.
+    writeDone_.wait(lock, [&] { return !writing_ && (savers_ == 0 || stopWriter_); });
     if (WriterHasWork() && database_ &&
         (stopWriter_ || !writeFailing_ || std::chrono::steady_clock::now() >= retryAt))
       WriteHeld(lock);

@@ -115,6 +115,7 @@ class PreferenceStore : public FrameSystem {
   bool writeClear_ = false;
   bool writing_ = false;  // a batch is being written with the lock released
   uint64_t writeTries_ = 0;
+  int savers_ = 0;             // Save calls writing on their own thread
   bool writeFailing_ = false;  // one error per run of failed writes, not one per frame
   bool stopWriter_ = false;
   double retrySeconds_ = kRetrySeconds;

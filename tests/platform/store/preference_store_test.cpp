@@ -376,6 +376,7 @@ TEST_F(PreferenceStoreTest, FailedWritesKeepTheChangesForTheNextTry) {
   loop.AddSystem(store);
   store.SetText("kept", "1");
   loop.Step(1.0f / 60);
+  store.WaitForWriter();  // written before another program takes the lock
 
   log::Capture capture;
   auto locker = std::make_unique<RawDb>(file);
