@@ -22,7 +22,7 @@ const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string&
   return nullptr;
 }
 
-const nlohmann::json* ComponentOf(const nlohmann::json* object, const std::string& type) {
+const nlohmann::json* JsonComponent(const nlohmann::json* object, const std::string& type) {
   if (!object || !object->contains("components")) return nullptr;
   for (const auto& c : (*object)["components"])
     if (c.value("type", "") == type) return &c;
@@ -55,9 +55,9 @@ TEST(TutorialHand, EveryStageGuidesAtAPaceAFingerCanFollow) {
     SCOPED_TRACE(file);
     const nlohmann::json stage = nlohmann::json::parse(ReadText(kAssets / file));
     const nlohmann::json& root = stage["objects"][0];
-    const nlohmann::json* settings = ComponentOf(&root, "StageSettingManager");
-    const nlohmann::json* line = ComponentOf(FindNamed(root, "Hint"), "LineRenderer");
-    const nlohmann::json* hand = ComponentOf(FindNamed(root, "TutorialHand"), "SpriteRenderer");
+    const nlohmann::json* settings = JsonComponent(&root, "StageSettingManager");
+    const nlohmann::json* line = JsonComponent(FindNamed(root, "Hint"), "LineRenderer");
+    const nlohmann::json* hand = JsonComponent(FindNamed(root, "TutorialHand"), "SpriteRenderer");
     ASSERT_TRUE(settings && line && hand);
     const double speed = settings->value("_tutorialHandSpeed", 1.0);
     const auto& points = (*line)["_positions"];
@@ -84,10 +84,10 @@ TEST(TutorialHand, EveryStageGuidesAtAPaceAFingerCanFollow) {
       while (!parts.empty()) {
         const nlohmann::json* part = parts.back();
         parts.pop_back();
-        if (const nlohmann::json* c = ComponentOf(part, "SpriteRenderer")) {
+        if (const nlohmann::json* c = JsonComponent(part, "SpriteRenderer")) {
           EXPECT_GT(handOrder, c->value("_sortingOrder", 0));
         }
-        if (const nlohmann::json* c = ComponentOf(part, "TextMesh")) {
+        if (const nlohmann::json* c = JsonComponent(part, "TextMesh")) {
           EXPECT_GT(handOrder, c->value("_sortingOrder", 0));
         }
         if (part->contains("children"))
@@ -108,7 +108,7 @@ TEST(StageView, NothingOfPlayLiesUnderTheBanner) {
     const nlohmann::json stage = nlohmann::json::parse(ReadText(kAssets / file));
     const nlohmann::json& root = stage["objects"][0];
     const nlohmann::json* cameraObject = FindNamed(root, "Camera");
-    const nlohmann::json* camera = ComponentOf(cameraObject, "Camera");
+    const nlohmann::json* camera = JsonComponent(cameraObject, "Camera");
     ASSERT_TRUE(camera);
     const double size = (*camera)["_orthographicSize"];
     const double bannerTop =
@@ -119,9 +119,9 @@ TEST(StageView, NothingOfPlayLiesUnderTheBanner) {
       if (object.value("name", "") == "Walls") continue;
       const double y = object.value("position", nlohmann::json::array({0, 0}))[1];
       double reach = 0;
-      if (const nlohmann::json* box = ComponentOf(&object, "BoxCollider2D"))
+      if (const nlohmann::json* box = JsonComponent(&object, "BoxCollider2D"))
         reach = (*box)["size"][1].get<double>() / 2;
-      else if (const nlohmann::json* circle = ComponentOf(&object, "CircleCollider2D"))
+      else if (const nlohmann::json* circle = JsonComponent(&object, "CircleCollider2D"))
         reach = (*circle)["radius"];
       else
         continue;
@@ -133,7 +133,7 @@ TEST(StageView, NothingOfPlayLiesUnderTheBanner) {
     const nlohmann::json* floor = FindNamed(root, "WallBottom");
     ASSERT_TRUE(floor);
     const double floorTop = (*floor)["position"][1].get<double>() +
-                            (*ComponentOf(floor, "BoxCollider2D"))["size"][1].get<double>() / 2;
+                            (*JsonComponent(floor, "BoxCollider2D"))["size"][1].get<double>() / 2;
     EXPECT_GT(floorTop, bannerTop);
   }
 }
