@@ -195,11 +195,12 @@ rw::game::RunOptions RunOptionsFor(const rw::CommandLine& cl, const std::filesys
 
 // The main scene with the run's own choices; false when it could not be loaded.
 bool LoadScene(const rw::CommandLine& cl, rw::game::GameRun& run,
-               const std::filesystem::path& assets) {
+               const std::filesystem::path& assets, rw::SceneParseAhead& parsed) {
   const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
     if (rw::IsDemoScene(scenePath, assets)) rw::RegisterDemoComponents(run.registry);
     rw::SceneLoader loader(run.scene, run.registry);
+    loader.UseParsedAhead(&parsed);
     if (!loader.LoadFile(scenePath).Ok()) return false;
     if (!ApplyGameOptions(cl, run.scene, loader)) return false;
     ApplyDebugPanel(cl, run.scene);
@@ -222,7 +223,8 @@ int Play(const rw::CommandLine& cl, rw::game::GameRun& run, rw::InputScriptRunne
                       : script     ? -1
                       : cl.atFrame ? *cl.atFrame
                                    : 600;
-  const long ran = run.Run(frames, cl.step, [&] {
+  // By value: in the browser the frames outlive this function's stack frame.
+  const long ran = run.Run(frames, cl.step, [script, windowed] {
     if (!script) return false;
     return windowed ? script->QuitRequested() || script->Failed() : script->Finished();
   });
@@ -293,6 +295,8 @@ int main(int argc, char** argv) {
   if (cl.checkStages || cl.probeStages || !cl.renderStage.empty() || !cl.replay.empty())
     return RunAuthoringTool(cl, mainScene, assets, *dataDir, argv[0]);
 
+  // The main scene and its stage templates are parsed while the window opens.
+  rw::SceneParseAhead parsedAhead(mainScene);
   rw::game::GameRun run(RunOptionsFor(cl, *dataDir, assets, inputScript.has_value()));
   if (!run.Ok()) {
     rw::log::Error("ropewrap: " + run.Error() + " (--headless runs without a window)");
@@ -305,6 +309,6 @@ int main(int argc, char** argv) {
         "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
         "command saves pictures of a scripted run");
   rw::InputScriptRunner* script = inputScript ? &run.StartScript(std::move(*inputScript)) : nullptr;
-  if (!LoadScene(cl, run, assets)) return 1;
+  if (!LoadScene(cl, run, assets, parsedAhead)) return 1;
   return Play(cl, run, script);
 }

@@ -70,7 +70,8 @@ GameRun::GameRun(const RunOptions& options)
     backend = std::make_unique<NullRenderer>();
   }
   // Opened once the window is there, so a run that cannot open one leaves no store behind.
-  if (!options.storeFile.empty()) store = std::make_unique<PreferenceStore>(options.storeFile);
+  if (!options.storeFile.empty())
+    store = std::make_unique<PreferenceStore>(options.storeFile, options.storeDurability);
   images = std::make_unique<ImageCache>(options.assets);
   text = std::make_unique<TextRasterizer>(TextRasterizer::DefaultFontPaths(options.assets));
   render = std::make_unique<RenderSystem>(scene, *backend, images.get(), text.get());

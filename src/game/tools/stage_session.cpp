@@ -90,6 +90,7 @@ RunOptions SessionRunOptions(const StageSession::Options& options, const fs::pat
                                                                            : RunDrawing::None;
   run.assets = options.assets;
   run.storeFile = scratch / PreferenceStore::kFileName;
+  run.storeDurability = PreferenceStore::Durability::Scratch;
   run.services = InstantServices();
   run.eventsFile = scratch / "events.jsonl";
   // Pictures show the ads as the window does, so a stage's picture shows what the banner

@@ -9,13 +9,15 @@ namespace rw {
 
 WindowHost::WindowHost(FrameLoop& loop, SdlWindow& window, RenderSystem* render)
     : loop_(loop), window_(window), render_(render) {
-  window_.AddNoticeListener([this](SdlWindow::Notice notice) {
+  // The listener holds the loop and the renderer, not the host: in the browser the frames go
+  // on after the host's own stack frame is gone (window_host_run_web.cpp).
+  window_.AddNoticeListener([loop = &loop_, render = render_](SdlWindow::Notice notice) {
     if (notice == SdlWindow::Notice::DebugOverlayKey) {
-      if (render_) render_->SetDebugOverlay(!render_->DebugOverlay());
+      if (render) render->SetDebugOverlay(!render->DebugOverlay());
       return;
     }
     // Looked up per notice: the lifecycle system may be registered after the host is made.
-    if (auto* lifecycle = loop_.GetScene().System<AppLifecycle>())
+    if (auto* lifecycle = loop->GetScene().System<AppLifecycle>())
       lifecycle->SetForeground(notice == SdlWindow::Notice::Foreground);
   });
 }

@@ -83,7 +83,10 @@ long WindowHost::Run(long frames, const std::function<bool()>& quit) {
     state.step = state.fixedStep;
   }
   running = &loop_;
-  // The caller's frame stays on the stack: simulating the endless loop never unwinds it.
+  // Simulating the endless loop throws to the page: no destructor runs, but the stack of the
+  // functions main called is given back, so the frames may use nothing that lives in their
+  // stack frames (state keeps copies; the quit test and the notice listener hold no
+  // references into them). Main's own frame stays.
   emscripten_set_main_loop_arg(RunFrame, &state, 0, 1);
   return state.ran;
 }

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/log/log.hpp"
 #include "platform/scene/field_walk.hpp"
@@ -286,11 +287,16 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 // ---- system registrations --------------------------------------------------------------------
 
+size_t NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 SystemRegistration& SystemRegistration::operator=(SystemRegistration&& other) noexcept {
   if (this != &other) {
     Reset();
     scene_ = std::exchange(other.scene_, nullptr);
-    type_ = other.type_;
+    slot_ = other.slot_;
     system_ = std::exchange(other.system_, nullptr);
   }
   return *this;
@@ -298,8 +304,8 @@ SystemRegistration& SystemRegistration::operator=(SystemRegistration&& other) no
 
 void SystemRegistration::Reset() {
   if (!scene_) return;
-  auto it = scene_->systems_.find(type_);
-  if (it != scene_->systems_.end() && it->second == system_) scene_->systems_.erase(it);
+  auto& systems = scene_->systems_;
+  if (slot_ < systems.size() && systems[slot_] == system_) systems[slot_] = nullptr;
   scene_ = nullptr;
   system_ = nullptr;
 }
