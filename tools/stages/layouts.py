@@ -489,8 +489,23 @@ def shortcut(s):
     s.drag(-1.2, 2.6)
 
 
+def hold_the_door(s):
+    """Hold the door"""
+    s.comment = ("the door is open only while something lies on the plate: take the right-hand "
+                 "gap so the rope, hung on the ledge's end, lies across the plate while the "
+                 "hand goes through")
+    s.start, s.hand, s.goal = (-1.8, -4.1), (-1.8, -3.3), (-1.5, 2.7)
+    s.spiked_wall("Ledge", 0.15, -1.6, 2.5, pins=["left", "right"])
+    s.spiked_wall("Shelf", -0.73, 1.4, 3.66, pins=["right"])
+    s.hold_plate("Plate", 1.1, -2.15, s.held_door("Door", 1.83, 1.4, 1.46, 0.35))
+    s.drag(2.0, -3.0)
+    s.drag(2.0, 0.5)
+    s.drag(1.85, 2.4)
+    s.drag(-1.5, 2.7)
+
+
 LAYOUTS = [first_drag, around_the_corner, sidestep, pendulum, boulder, sliding_bar, shortcut,
            orbit, door_switch, zigzag, rope_switch, traffic_light, cup, shut_behind,
-           inside_the_ring, lift, sliding_gates, timed_door, back_out, guard_lane, three_corners,
-           slalom, over_the_orbit, two_switches, ring_maze, hairpin, busy_crossing, serpentine,
-           loop, night_watch, finale]
+           hold_the_door, inside_the_ring, lift, sliding_gates, timed_door, back_out, guard_lane,
+           three_corners, slalom, over_the_orbit, two_switches, ring_maze, hairpin,
+           busy_crossing, serpentine, loop, night_watch, finale]

@@ -200,17 +200,51 @@ class Stage:
                     "_afterObject": after},
                    {"type": "SwitchObjectController", "_beginObject": self.ingame(name, up),
                     "_afterObject": self.ingame(name, down)}],
-               "children": [
-                   {"name": up, "components": [
-                       {"type": "SpriteRenderer", "_sprite": {"image": "art/switch.svg"},
-                        "_size": [0.64, 0.64], "_sortingOrder": 1}],
-                    "children": self._pips(name, mark, 0.0, -0.22)},
-                   {"name": down, "active": False, "components": [
-                       {"type": "SpriteRenderer", "_sprite": {"image": "art/switch_pressed.svg"},
-                        "_size": [0.64, 0.64], "_sortingOrder": 1}]}]}
+               "children": self._plate_looks(name, "switch", mark)}
+        return self.add(obj)
+
+    def _plate_looks(self, name, picture, mark):
+        """A plate's two pictures, `name`Up (with `mark` pips) and `name`Down (pressed)."""
+        up, down = name + "Up", name + "Down"
         self._unique(up)
         self._unique(down)
+        return [
+            {"name": up, "components": [
+                {"type": "SpriteRenderer", "_sprite": {"image": "art/%s.svg" % picture},
+                 "_size": [0.64, 0.64], "_sortingOrder": 1}],
+             "children": self._pips(name, mark, 0.0, -0.22)},
+            {"name": down, "active": False, "components": [
+                {"type": "SpriteRenderer", "_sprite": {"image": "art/%s_pressed.svg" % picture},
+                 "_size": [0.64, 0.64], "_sortingOrder": 1}]}]
+
+    def hold_plate(self, name, x, y, door, mark=1, release_delay=0.3):
+        """A hold plate: `door` (from held_door) is open exactly while the hand or the rope
+        lies on the plate, and shuts `release_delay` seconds after nothing does. Drawn as a
+        switch with a dashed rim; pressed while held."""
+        up, down = name + "Up", name + "Down"
+        obj = {"name": name, "tag": "Switch", "position": [x, y],
+               "components": [
+                   {"type": "BoxCollider2D", "size": [0.6, 0.6]},
+                   {"type": "HoldSwitch", "_door": door,
+                    "_upObject": self.ingame(name, up), "_downObject": self.ingame(name, down),
+                    "_releaseDelay": release_delay}],
+               "children": self._plate_looks(name, "hold_switch", mark)}
         return self.add(obj)
+
+    def held_door(self, name, x, y, w, h, mark=1):
+        """A door that a hold plate with the same `mark` opens while it is held: it is gone
+        from its dashed frame while open and back in it when shut. Returns its path."""
+        self.add({"name": name + "Frame", "position": [x, y], "components": [
+            {"type": "SpriteRenderer", "_sprite": {"image": "art/door_frame.svg"},
+             "_size": [w, h], "_sortingOrder": 0}]})
+        along = 0 if w >= h else 90
+        self.add({"name": name, "tag": "Placement", "layer": "Placement", "position": [x, y],
+                  "components": [
+                      {"type": "BoxCollider2D", "size": [w, h]},
+                      {"type": "SpriteRenderer", "_sprite": {"image": "art/door.svg"},
+                       "_size": [w, h], "_sortingOrder": 1}],
+                  "children": self._pips(name, mark, 0, 0, along)})
+        return self.ingame(name)
 
     def _pips(self, owner, count, x, y, rot=0):
         """`count` small marks in a row centred on (x, y) of their owner."""

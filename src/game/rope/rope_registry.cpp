@@ -5,6 +5,7 @@
 #include "game/rope/hand.hpp"
 #include "game/rope/hand_collision.hpp"
 #include "game/rope/hand_mark2.hpp"
+#include "game/rope/hold_switch.hpp"
 #include "game/rope/hookable_collision.hpp"
 #include "game/rope/line_collision.hpp"
 #include "game/rope/line_controller.hpp"
@@ -25,6 +26,7 @@ void RegisterRopeComponents(ComponentRegistry& registry) {
   registry.Register<GoalCollision>();
   registry.Register<FailCollisiton>();
   registry.Register<SwitchObjectController>();
+  registry.Register<HoldSwitch>();
   registry.Register<SystemInputController>();
 }
 }  // namespace rw::game
