@@ -13,6 +13,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/game_run.hpp"
 #include "game/registry.hpp"
+#include "game/tools/play_replay.hpp"
 #include "game/tools/stage_check.hpp"
 #include "game/tools/stage_probe.hpp"
 #include "game/tools/stage_render.hpp"
@@ -151,6 +152,9 @@ int RunAuthoringTool(const rw::CommandLine& cl, const std::filesystem::path& mai
     return rw::game::CheckStages(registry, mainScene, assets, std::cout, cl.level,
                                  {.depthReportOnly = cl.depthReportOnly});
   if (cl.probeStages) return RunProbe(cl, registry, mainScene, assets, dataDir, argv0);
+  if (!cl.replay.empty())
+    return rw::game::ReplayRecording(registry, mainScene, assets, cl.stage, cl.level, cl.replay,
+                                     std::cout);
   const std::string failed =
       rw::game::RenderStage(registry, mainScene, assets, cl.renderStage, cl.out);
   if (!failed.empty()) rw::log::Error("render-stage: " + failed);
@@ -191,11 +195,12 @@ rw::game::RunOptions RunOptionsFor(const rw::CommandLine& cl, const std::filesys
 
 // The main scene with the run's own choices; false when it could not be loaded.
 bool LoadScene(const rw::CommandLine& cl, rw::game::GameRun& run,
-               const std::filesystem::path& assets) {
+               const std::filesystem::path& assets, rw::SceneParseAhead& parsed) {
   const std::filesystem::path scenePath = cl.scene.empty() ? assets / "main.json" : cl.scene;
   if (std::filesystem::exists(scenePath)) {
     if (rw::IsDemoScene(scenePath, assets)) rw::RegisterDemoComponents(run.registry);
     rw::SceneLoader loader(run.scene, run.registry);
+    loader.UseParsedAhead(&parsed);
     if (!loader.LoadFile(scenePath).Ok()) return false;
     if (!ApplyGameOptions(cl, run.scene, loader)) return false;
     ApplyDebugPanel(cl, run.scene);
@@ -283,9 +288,15 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path mainScene = cl.scene.empty() ? assets / "main.json" : cl.scene;
-  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty())
+  if (!cl.replay.empty() && cl.stage.empty()) {
+    rw::log::Error("ropewrap: --replay needs --stage FILE, the stage the play was recorded on");
+    return 1;
+  }
+  if (cl.checkStages || cl.probeStages || !cl.renderStage.empty() || !cl.replay.empty())
     return RunAuthoringTool(cl, mainScene, assets, *dataDir, argv[0]);
 
+  // The main scene and its stage templates are parsed while the window opens.
+  rw::SceneParseAhead parsedAhead(mainScene);
   rw::game::GameRun run(RunOptionsFor(cl, *dataDir, assets, inputScript.has_value()));
   if (!run.Ok()) {
     rw::log::Error("ropewrap: " + run.Error() + " (--headless runs without a window)");
@@ -298,6 +309,6 @@ int main(int argc, char** argv) {
         "ropewrap: --screenshot without --at-frame saves nothing; the script's screenshot "
         "command saves pictures of a scripted run");
   rw::InputScriptRunner* script = inputScript ? &run.StartScript(std::move(*inputScript)) : nullptr;
-  if (!LoadScene(cl, run, assets)) return 1;
+  if (!LoadScene(cl, run, assets, parsedAhead)) return 1;
   return Play(cl, run, script);
 }

@@ -44,6 +44,41 @@ void BM_RecordSaveCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordSaveCommit)->Unit(benchmark::kMillisecond);
 
+// What the frame of a save pays on the main thread: the seven values set and handed to the
+// writer at the end of the frame; the commit and its sync run on the writer's thread, waited
+// for outside the timing. Beside BM_RecordSaveCommit, the same save written where it is made.
+void BM_RecordSaveFrame(benchmark::State& state) {
+  BenchDir dir;
+  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
+  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  const char* keys[] = {"stageNo", "playedStageNo", "bestScore", "intCnt",
+                        "rwdCnt",  "Vibration",     "Sound"};
+  int value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (const char* key : keys) rw::game::EncryptedPlayerPrefs::SetInt(store, key, value);
+    store.EndFrame();
+    state.PauseTiming();
+    store.WaitForWriter();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RecordSaveFrame)->Unit(benchmark::kMicrosecond);
+
+// A scratch store, as the stage tools use: the same commit without its sync.
+void BM_RecordSaveCommitScratch(benchmark::State& state) {
+  BenchDir dir;
+  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName,
+                            rw::PreferenceStore::Durability::Scratch);
+  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  int value = 0;
+  for (auto _ : state) {
+    rw::game::EncryptedPlayerPrefs::SetInt(store, "stageNo", ++value);
+    benchmark::DoNotOptimize(store.Save());
+  }
+}
+BENCHMARK(BM_RecordSaveCommitScratch)->Unit(benchmark::kMillisecond);
+
 void BM_EncipherAndDecrypt(benchmark::State& state) {
   const rw::game::Encrypter cipher("benchcipherkey16");
   for (auto _ : state) {

@@ -70,7 +70,8 @@ GameRun::GameRun(const RunOptions& options)
     backend = std::make_unique<NullRenderer>();
   }
   // Opened once the window is there, so a run that cannot open one leaves no store behind.
-  if (!options.storeFile.empty()) store = std::make_unique<PreferenceStore>(options.storeFile);
+  if (!options.storeFile.empty())
+    store = std::make_unique<PreferenceStore>(options.storeFile, options.storeDurability);
   images = std::make_unique<ImageCache>(options.assets);
   text = std::make_unique<TextRasterizer>(TextRasterizer::DefaultFontPaths(options.assets));
   render = std::make_unique<RenderSystem>(scene, *backend, images.get(), text.get());
@@ -109,7 +110,7 @@ GameRun::GameRun(const RunOptions& options)
     loop.AddSystem(*reloader);
   }
   if (!options.recordFile.empty()) {
-    recorder = std::make_unique<PlayRecorder>(scene, input, cameraMapper, options.recordFile);
+    recorder = std::make_unique<PlayRecorder>(scene, loop, input, cameraMapper, options.recordFile);
     loop.AddSystem(*recorder);
   }
   if (!options.stateFile.empty()) {
@@ -151,6 +152,12 @@ InputScriptRunner& GameRun::StartScript(InputScript script) {
 long GameRun::Run(long frames, double step, const std::function<bool()>& quit) {
   if (window) {
     WindowHost host(loop, *window, render.get());
+    // A recorded play replays headless frame for frame only when its frames had the replay's
+    // step, not the real times between them.
+    if (recorder) {
+      host.SetFixedStep(PlayRecorder::kFrameStep);
+      log::Info("record: the window runs at a fixed step of 1/60 s while it records");
+    }
     return host.Run(frames, quit);
   }
   HeadlessHost host(loop);

@@ -50,8 +50,10 @@ struct RunOptions {
   // The pointer reaches the interface (buttons, sliders) through the input system; off for
   // runs that only play a stage by the hand.
   bool pointerToInterface = true;
-  // The preference store's file; empty for a run that keeps none.
+  // The preference store's file; empty for a run that keeps none. A scratch store (the stage
+  // tools') is never synced.
   std::filesystem::path storeFile;
+  PreferenceStore::Durability storeDurability = PreferenceStore::Durability::Synced;
   // The local services and the file their analytics go to; none when empty.
   std::optional<LocalServiceSettings> services;
   std::filesystem::path eventsFile;

@@ -82,6 +82,7 @@ class Player:
         self.view = None
         self.process = None
         self.stages = self._stage_files()
+        self.extra_args = []  # more options for the game (a stage file, a recording)
 
     # --- the game process -------------------------------------------------------------------
 
@@ -95,7 +96,7 @@ class Player:
         self.console = open(os.path.join(self.out, "game-console.txt"), "ab")
         self.process = subprocess.Popen(
             [self.args.game, "--data-dir", self.data, "--state-file", self.state_path,
-             "--services", services, "--assets", self.args.assets],
+             "--services", services, "--assets", self.args.assets] + self.extra_args,
             env=game_environment(self.display.name),
             stdout=self.console, stderr=subprocess.STDOUT, cwd=self.out)
         # SDL may replace its first window when the renderer comes up; the one there once the
@@ -480,6 +481,41 @@ def check_log(data):
     check(not errors, "the log holds error lines:\n  " + "\n  ".join(errors))
 
 
+def fresh_output(folder):
+    """The run's output folder, emptied; None when a tool the run needs is missing."""
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"e2e: {tool} is not installed (deps/debian-packages.txt lists it)")
+            return None
+    out = os.path.abspath(folder)
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    return out
+
+
+def on_private_display(screen, out, where, play):
+    """Runs play(display, players) on a private Xvfb display of the screen size; play adds
+    each Player it makes to players. Returns the exit status: 1 when a step failed, reported
+    as FAILED `where`. The games, the connection and the server are stopped whatever
+    happened."""
+    server = xwindow.Xvfb(*screen, os.path.join(out, "xvfb.log"))
+    display = None
+    started = []
+    try:
+        display = xwindow.Display(server.display)
+        play(display, started)
+        return 0
+    except (StepFailed, xwindow.XError) as e:
+        print(f"e2e: FAILED {where}: {e}")
+        return 1
+    finally:
+        for player in started:
+            player.stop()
+        if display:
+            display.close()
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True)
@@ -493,23 +529,16 @@ def main():
     # The game runs in the output folder; the paths given stay valid there.
     args.game, args.store_reader, args.assets = (
         os.path.abspath(p) for p in (args.game, args.store_reader, args.assets))
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print(f"e2e: {tool} is not installed (deps/debian-packages.txt lists it)")
-            return 1
-
-    out = os.path.abspath(args.out)
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
+    out = fresh_output(args.out)
+    if out is None:
+        return 1
     data = os.path.join(out, "data")
     width, height = args.size
     screen = (max(width, GAME_WINDOW[0]), max(height, GAME_WINDOW[1]))
-    server = xwindow.Xvfb(*screen, os.path.join(out, "xvfb.log"))
-    display = None
-    player = None
-    try:
-        display = xwindow.Display(server.display)
+
+    def play(display, players):
         player = Player(args, display, out, data)
+        players.append(player)
         shots = {}
         began = time.monotonic()
         first_run(player, shots)
@@ -528,16 +557,8 @@ def main():
             for key, name in (("title", "e2e-title.png"), ("drag", "e2e-mid-drag.png"),
                               ("success", "e2e-success.png")):
                 shutil.copy(shots[key], os.path.join(args.keep_shots, name))
-        return 0
-    except (StepFailed, xwindow.XError) as e:
-        print(f"e2e: FAILED at {width}x{height}: {e}")
-        return 1
-    finally:
-        if player:
-            player.stop()
-        if display:
-            display.close()
-        server.stop()
+
+    return on_private_display(screen, out, f"at {width}x{height}", play)
 
 
 if __name__ == "__main__":

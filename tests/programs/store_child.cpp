@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
       score.Save();
       loop.Step(1.0f / 60);
       if (first) {
+        store.WaitForWriter();  // ready once the first save is on the disk
         std::printf("ready\n");
         std::fflush(stdout);
       }

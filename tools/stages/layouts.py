@@ -55,18 +55,6 @@ def zigzag(s):
     s.drag(1.4, 3.0)
 
 
-def wrong_way(s):
-    """The long way round"""
-    s.comment = "the left end is nearer, but a rope round it crosses the spikes; go right"
-    s.start, s.hand, s.goal = (-1.5, -4), (-1.5, -3.2), (0, 2.4)
-    s.spiked_wall("Wall", 0, 0.2, 3.2, pins=["left", "right"])
-    s.fail("Guard", -1.6, -1.9, 0.55, 0.55)
-    s.drag(1.3, -2.6)
-    s.drag(2.1, -0.8)
-    s.drag(2.1, 1.3)
-    s.drag(0, 2.4)
-
-
 def cup(s):
     """The cup"""
     s.comment = "climb the outside of the cup on the right and drop in from the top"
@@ -195,7 +183,7 @@ def inside_the_ring(s):
     """Inside the ring"""
     s.comment = ("a comet circles the whole field: stay inside its ring, over the wall and in "
                  "under the ledge")
-    s.zoom = 7.5
+    s.zoom = 8.1  # the comet on the 4 x 2 ring stays clear of the side walls
     s.start, s.hand, s.goal = (-2.0, 0.0), (-1.4, -0.2), (2.6, -1.2)
     s.spiked_wall("Divider", 0, -0.3, 0.35, 2.6, pins=["top-left", "top-right"])
     s.spiked_wall("Ledge", 2.7, -0.3, 3.0, pins=["left"])
@@ -287,7 +275,7 @@ def over_the_orbit(s):
 def ring_maze(s):
     """The ring maze"""
     s.comment = "inside the comet's ring: over the first wall, under the second, never outside"
-    s.zoom = 7.5
+    s.zoom = 8.1  # the comet on the 4 x 2 ring stays clear of the side walls
     s.start, s.hand, s.goal = (-2.6, -0.3), (-2.2, -0.3), (2.6, 0.3)
     s.spiked_wall("WallWest", -0.9, -0.55, 0.35, 2.3, pins=["top-left", "top-right"])
     s.spiked_wall("WallEast", 0.9, 0.55, 0.35, 2.3, pins=["bottom-left", "bottom-right"])
@@ -368,30 +356,30 @@ def night_watch(s):
     s.drag(-0.8, 2.95)
 
 
-FINALE_WAIT = 2.3
+FINALE_WAIT = 1.1
 
 
 def finale(s):
     """Finale"""
-    s.comment = ("round the sliding bar on its pin, the switch that sets the door going, "
-                 "through it while it stands open and past the pendulum to the goal")
+    s.comment = ("round the sliding bar on its pin, across to the switch that sets the door "
+                 "going, back under the door and through it while it stands open, past the "
+                 "pendulum to the goal")
     s.start, s.hand, s.goal = (-0.4, -4.1), (-0.4, -3.3), (0.4, 2.8)
     s.fail("Slider", -1.0, -1.6, 1.8, 0.24, extra=[s.mover((-1.0, -1.6), (0.2, -1.6), 1.2)])
     s.pin("SliderPin", 1.7, -1.6, relational=["StartPoint"])
     s.spiked_wall("Shelf", -0.73, 1.3, 3.66, pins=["right"])
-    s.switch("Switch", 1.9, -0.2, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3),
+    s.switch("Switch", -1.9, 0.6, *s.door("Door", 1.83, 1.3, 1.46, 0.35, (3.4, 1.3),
                                           duration=1.0, cycles=True))
     arm = s.group("Pivot", -1.3, 3.45, extra=[s.swing(-35, 35, 1.1)])
     s.fail("PendulumArm", 0, -0.8, 0.22, 1.6, parent=arm["children"])
     s.swing_track("PendulumTrack", (-1.3, 3.45), 1.6, -35, 35)
-    s.fail("Guard", -1.2, -0.2, 0.5, 0.5)
     s.drag(1.8, -2.8)
-    s.drag(1.9, -0.2)
+    s.drag(1.9, -0.6)
+    s.drag(-1.9, 0.6)
     s.drag(1.8, 0.5)
     s.wait(FINALE_WAIT)
     s.drag(1.85, 2.4, 0.45)
     s.drag(0.4, 2.8)
-
 
 def shut_behind(s):
     """Don't touch"""
@@ -452,9 +440,9 @@ def lift(s):
     s.pin("Lift", 1.5, -1.2, relational=["StartPoint"],
           extra=[s.mover((1.5, -1.2), (1.5, 2.6), 1.8)])
     s.drag(2.05, -0.6)
-    # Go up behind the lift as it rises past the middle, whenever the player started.
-    s.waitfor("Lift", "y < 0")
-    s.waitfor("Lift", "y > 1")
+    # Go up with the lift as it rises past the hand, whenever the player started.
+    s.waitfor("Lift", "y < -0.2")
+    s.waitfor("Lift", "y > -0.2")
     s.drag(2.05, 2.5, 0.7)
     s.drag(-1.5, 2.6, 1.2)
 
@@ -472,8 +460,37 @@ def boulder(s):
     s.drag(-1.5, 2.6)
 
 
-LAYOUTS = [first_drag, around_the_corner, sidestep, pendulum, boulder, sliding_bar, wrong_way,
+def loop(s):
+    """Full circle"""
+    s.comment = ("the rope starts inside the box and the goal lies under it, walled off on the "
+                 "right: out of the opening, over the top, down the left and in below")
+    s.start, s.hand, s.goal = (-0.4, -0.5), (0.3, 0.4), (0.0, -2.9)
+    s.spiked_wall("BoxTop", 0, 1.15, 2.35, pins=["right-top", "left-top"])
+    s.spiked_wall("BoxLeft", -1.0, -0.025, 0.35, 2.7, pins=["bottom-left"])
+    s.spiked_wall("BoxBottom", 0, -1.2, 2.35)
+    s.wall("BoxRight", 1.0, -0.75, 0.35, 1.2)
+    s.spiked_wall("Fence", 1.0, -3.0, 0.35, 3.5)
+    s.drag(1.8, 0.4)
+    s.drag(1.9, 2.3)
+    s.drag(-1.9, 2.3)
+    s.drag(-1.9, -2.3)
+    s.drag(0.0, -2.9)
+
+
+def shortcut(s):
+    """The shortcut"""
+    s.comment = ("the gap by the wall lets the hand through, but the rope follows it straight "
+                 "onto the spikes at the gap's edge; go round the far end instead")
+    s.start, s.hand, s.goal = (-1.2, -4.0), (-1.2, -3.3), (-1.2, 2.6)
+    s.spiked_wall("Shelf", 0.025, 0.4, 2.95, pins=["right"])
+    s.fail("Crown", -1.3, 0.4, 0.4, 0.5)
+    s.drag(1.5, -1.0)
+    s.drag(2.05, 1.3)
+    s.drag(-1.2, 2.6)
+
+
+LAYOUTS = [first_drag, around_the_corner, sidestep, pendulum, boulder, sliding_bar, shortcut,
            orbit, door_switch, zigzag, rope_switch, traffic_light, cup, shut_behind,
            inside_the_ring, lift, sliding_gates, timed_door, back_out, guard_lane, three_corners,
            slalom, over_the_orbit, two_switches, ring_maze, hairpin, busy_crossing, serpentine,
-           night_watch, finale]
+           loop, night_watch, finale]

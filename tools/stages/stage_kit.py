@@ -361,6 +361,19 @@ class Stage:
         route = self.route()
         first = route[0]
         setting = self.GUIDE_PACE * self.GUIDE_LONGEST
+        # A point nearer the first than the pace allows slows the setting down, which changes
+        # where the extra points go: settle both together.
+        for _ in range(8):
+            points = self._guide_points(route, setting)
+            nearest = min((math.dist(first, p) for p in points[1:] if math.dist(first, p) > 0.01),
+                          default=setting)
+            if nearest * self.GUIDE_LONGEST >= setting - 1e-6:
+                break
+            setting = nearest * self.GUIDE_LONGEST
+        return points, round(setting, 3)
+
+    def _guide_points(self, route, setting):
+        first = route[0]
         work = self.GUIDE_PACE * setting
         points = [first]
         for a, b in zip(route, route[1:]):
@@ -374,9 +387,7 @@ class Stage:
                 done = length if length - done < step * 1.3 else done + step
                 points.append((round(a[0] + (b[0] - a[0]) * done / length, 3),
                                round(a[1] + (b[1] - a[1]) * done / length, 3)))
-        nearest = min((math.dist(first, p) for p in points[1:] if math.dist(first, p) > 0.01),
-                      default=setting)
-        return points, round(min(setting, nearest * self.GUIDE_LONGEST), 2)
+        return points
 
     def solution_text(self):
         lines = ["# Stage %d, %s: %s" % (self.number, self.title, self.comment),

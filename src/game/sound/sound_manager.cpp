@@ -33,6 +33,7 @@ void SoundManager::VisitFields(FieldVisitor& v) {
   v.Field("_duckedMusicVolume", _duckedMusicVolume);
   v.Field("_scrollTickPixels", _scrollTickPixels);
   v.Field("_stageScroll", _stageScroll);
+  v.Field("_curtain", _curtain);
 }
 
 void SoundManager::Start() {
@@ -62,8 +63,18 @@ void SoundManager::Update() {
   if (const ScoreManager* score = score_.Get()) audio->SetEnabled(score->Sound != 0);
   const SdkManager* sdk = sdk_.Get();
   audio->SetDucked(sdk && (sdk->IsShowInterstitial() || sdk->IsShowReward()));
-  if (const GameManager* game = game_.Get()) audio->PlayMusic(MusicOf(game->GetGameStatus()));
+  if (const GameManager* game = game_.Get()) {
+    // The first track, and with it the device, waits until the title has faded in, so the
+    // first screen never waits for either.
+    if (!titleShown_) titleShown_ = game->GetGameStatus() == GameStatus::Title && !CurtainShown();
+    if (titleShown_) audio->PlayMusic(MusicOf(game->GetGameStatus()));
+  }
   FollowScroll();
+}
+
+bool SoundManager::CurtainShown() const {
+  const SceneObject* curtain = _curtain.Get();
+  return curtain && curtain->ActiveInHierarchy();
 }
 
 void SoundManager::FollowScroll() {

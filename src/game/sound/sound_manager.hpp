@@ -25,13 +25,17 @@ class SoundManager : public ComponentOf<SoundManager> {
   float _duckedMusicVolume = 0.08f;
   float _scrollTickPixels = 90;
   Ref<ScrollRect> _stageScroll;
+  // The fade curtain: the first track waits until it is gone from the title.
+  ObjectRef _curtain;
 
  private:
   void FollowScroll();
+  bool CurtainShown() const;
   Ref<GameManager> game_;
   Ref<ScoreManager> score_;
   Ref<SdkManager> sdk_;
   long scrollStep_ = 0;
+  bool titleShown_ = false;
 };
 
 }  // namespace rw::game

@@ -90,6 +90,7 @@ RunOptions SessionRunOptions(const StageSession::Options& options, const fs::pat
                                                                            : RunDrawing::None;
   run.assets = options.assets;
   run.storeFile = scratch / PreferenceStore::kFileName;
+  run.storeDurability = PreferenceStore::Durability::Scratch;
   run.services = InstantServices();
   run.eventsFile = scratch / "events.jsonl";
   // Pictures show the ads as the window does, so a stage's picture shows what the banner
@@ -220,6 +221,11 @@ StageSession::PlayResult StageSession::Play(InputScript script, double extraSeco
   return result;
 }
 
+StageSession::PlayResult StageSession::Replay(InputScript recording) {
+  world_->loop.RestartFixedSteps();
+  return Play(std::move(recording), 0);
+}
+
 bool StageSession::SaveFrame(const fs::path& file, std::string& error) {
   World& w = *world_;
   RenderSystem& render = *w.run.render;
@@ -244,6 +250,16 @@ std::optional<Vec2> StageSession::HandPosition() const {
   if (!rope || !rope->HandObject()) return std::nullopt;
   const Vec3 p = rope->HandObject()->Position();
   return Vec2{p.x, p.y};
+}
+
+std::vector<std::string> StageSession::RopeNames() const {
+  std::vector<std::string> names;
+  const LineRenderingManager* rope = world_->Rope();
+  if (!rope) return names;
+  for (const ObjectRef& point : rope->PointTransforms())
+    if (point) names.push_back(point->Name());
+  if (const SceneObject* hand = rope->HandObject().Get()) names.push_back(hand->Name());
+  return names;
 }
 
 std::optional<Vec2> StageSession::GoalPosition() const {

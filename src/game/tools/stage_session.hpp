@@ -60,6 +60,10 @@ class StageSession {
   // Plays `script` from the next frame until the stage is cleared or failed, or until
   // `extraSeconds` have passed after the script's end.
   PlayResult Play(InputScript script, double extraSeconds);
+  // Plays a recorded play (`--record`) as it was recorded: its fixed physics steps start
+  // afresh at its first frame, as the recorder started them, and the play ends with the
+  // recording.
+  PlayResult Replay(InputScript recording);
   // Draws the next frame and saves it; false with `error` set when it could not be saved.
   bool SaveFrame(const std::filesystem::path& file, std::string& error);
 
@@ -70,6 +74,9 @@ class StageSession {
   // World positions of the dragged hand and the goal of the stage now played.
   std::optional<Vec2> HandPosition() const;
   std::optional<Vec2> GoalPosition() const;
+  // The names of the rope's points from the start point to the dragged hand; empty before
+  // the first stage start.
+  std::vector<std::string> RopeNames() const;
 
  private:
   struct World;

@@ -38,6 +38,10 @@ class FrameLoop {
   Scene& GetScene() const { return scene_; }
   // Fixed steps taken so far.
   uint64_t FixedStepCount() const { return fixedSteps_; }
+  // The fixed steps start afresh: the next one comes a whole fixed step of frame time after
+  // the frame that runs next has begun. A recorded play and its replay, both started so, take
+  // their physics steps in the same frames whatever ran before them.
+  void RestartFixedSteps() { accumulator_ = 0; }
 
  private:
   Scene& scene_;

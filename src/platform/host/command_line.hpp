@@ -26,6 +26,7 @@ struct CommandLine {
   std::filesystem::path record;  // the finger's moves are written here as an input script
   // Authoring.
   bool checkStages = false;                // load every stage headless and report what is wrong
+  std::filesystem::path replay;            // a --record play of --stage, replayed headless
   std::filesystem::path renderStage;       // stage file drawn once into `out`
   std::filesystem::path out;               // picture written by --render-stage
   bool probeStages = false;                // play families of paths through every stage

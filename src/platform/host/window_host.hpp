@@ -22,11 +22,16 @@ class WindowHost {
   // Runs until the window is closed, `frames` frames have run (endless when negative) or
   // `quit` returns true after a frame. Returns the number of frames run.
   long Run(long frames, const std::function<bool()>& quit = {});
+  // Every frame advances the game by `step` seconds (still paced to the display), not by the
+  // real time since the last; 0, the default, follows the real time. A recorded play then
+  // has the frames a headless replay at the same step runs.
+  void SetFixedStep(float step) { fixedStep_ = step; }
 
  private:
   FrameLoop& loop_;
   SdlWindow& window_;
   RenderSystem* render_;
+  float fixedStep_ = 0;
 };
 
 }  // namespace rw

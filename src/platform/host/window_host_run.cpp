@@ -9,7 +9,7 @@ namespace rw {
 long WindowHost::Run(long frames, const std::function<bool()>& quit) {
   constexpr double kPacedFrame = 1.0 / 60.0;
   double last = SdlWindow::Seconds();
-  float step = static_cast<float>(kPacedFrame);
+  float step = fixedStep_ > 0 ? fixedStep_ : static_cast<float>(kPacedFrame);
   long ran = 0;
   while (frames < 0 || ran < frames) {
     if (!window_.PumpEvents()) break;
@@ -23,7 +23,7 @@ long WindowHost::Run(long frames, const std::function<bool()>& quit) {
       if (spent < kPacedFrame) SdlWindow::Wait(kPacedFrame - spent);
       now = SdlWindow::Seconds();
     }
-    step = std::clamp(static_cast<float>(now - last), 0.001f, kMaxStep);
+    if (fixedStep_ <= 0) step = std::clamp(static_cast<float>(now - last), 0.001f, kMaxStep);
     last = now;
   }
   return ran;

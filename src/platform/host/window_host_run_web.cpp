@@ -76,7 +76,8 @@ long WindowHost::Run(long frames, const std::function<bool()>& quit) {
   // The page may ask for a fixed step (web/shell.html, ?fixed-step=SECONDS): each frame then
   // advances the game by the same time however fast the browser draws, as a headless run
   // does, so a scripted browser run replays the same on a slow machine.
-  const double fixedStep = EM_ASM_DOUBLE({ return Module.ropewrapFixedStep || 0; });
+  const double fixedStep =
+      fixedStep_ > 0 ? fixedStep_ : EM_ASM_DOUBLE({ return Module.ropewrapFixedStep || 0; });
   if (fixedStep > 0 && fixedStep <= 1) {
     state.fixedStep = static_cast<float>(fixedStep);
     state.step = state.fixedStep;

@@ -4,15 +4,14 @@
 
 #include "platform/input/input_system.hpp"
 #include "platform/input/screen_mapper.hpp"
-#include "platform/scene/scene.hpp"
 
 namespace rw {
 
 namespace {
 
-std::string Format(const char* pattern, double a, double b = 0, double c = 0) {
+std::string Format(const char* pattern, double a, double b) {
   char text[96];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
+  std::snprintf(text, sizeof text, pattern, a, b);
   return text;
 }
 
@@ -21,7 +20,7 @@ std::string Format(const char* pattern, double a, double b = 0, double c = 0) {
 void InputRecorder::Start() {
   recording_ = true;
   lines_.clear();
-  still_ = 0;
+  stillFrames_ = 0;
   held_ = false;
   startHeld_ = input_.IsDesktopEditor() ? input_.Mouse().leftHeld : input_.TouchCount() > 0;
 }
@@ -31,8 +30,8 @@ void InputRecorder::Stop() {
 }
 
 void InputRecorder::Emit(std::string line) {
-  if (still_ > 1e-6) lines_.push_back(Format("wait %.3f", still_));
-  still_ = 0;
+  if (stillFrames_ > 0) lines_.push_back("frames " + std::to_string(stillFrames_));
+  stillFrames_ = 0;
   lines_.push_back(std::move(line));
 }
 
@@ -57,26 +56,26 @@ void InputRecorder::BeginFrame() {
   if (startHeld_ && heldNow && !down) down = true;
   startHeld_ = false;
   const Vec2 world = mapper_.ScreenToWorld(screen);
-  const double dt = scene_.DeltaTime();
+  // One command for each frame, so that a replay at the same frame step runs these frames.
+  // The position of a release is not written: the game reads none from it.
   if (down && !held_) {
-    Emit(Format("down %.3f %.3f", world.x, world.y));
+    Emit(Format("down %.4f %.4f", world.x, world.y));
     held_ = true;
     last_ = world;
   } else if (held_ && up) {
-    if (world.x != last_.x || world.y != last_.y)
-      Emit(Format("drag %.3f %.3f %.4f", world.x, world.y, dt));
     Emit("up");
     held_ = false;
   } else if (held_ && (world.x != last_.x || world.y != last_.y)) {
-    Emit(Format("drag %.3f %.3f %.4f", world.x, world.y, dt));
+    Emit(Format("move %.4f %.4f", world.x, world.y));
     last_ = world;
   } else {
-    still_ += dt;
+    ++stillFrames_;
   }
 }
 
 std::vector<std::string> InputRecorder::Lines() const {
   std::vector<std::string> out = lines_;
+  if (stillFrames_ > 0) out.push_back("frames " + std::to_string(stillFrames_));
   if (held_) out.push_back("up");
   return out;
 }

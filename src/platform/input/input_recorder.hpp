@@ -9,18 +9,17 @@
 namespace rw {
 
 class InputSystem;
-class Scene;
 class ScreenMapper;
 
-// Writes what the pointer does as input script commands (docs/input.md), so that a play can
-// be replayed headless: a press as `down`, each frame's movement as a `drag` lasting that
-// frame's time, a release as `up`, still stretches as `wait`. Positions go through the
-// mapper to world units. It reads the mouse while the game does (the desktop) and the first
-// finger otherwise. Add it to the frame loop after the input system.
+// Writes what the pointer does as input script commands (docs/input.md), one frame for one
+// frame, so that a play replays headless at the same frame step: a press as `down`, each
+// frame's movement as a `move`, a release as `up`, still stretches as `frames N`. Positions
+// go through the mapper to world units. It reads the mouse while the game does (the desktop)
+// and the first finger otherwise. Add it to the frame loop after the input system.
 class InputRecorder : public FrameSystem {
  public:
-  InputRecorder(const Scene& scene, const InputSystem& input, const ScreenMapper& mapper)
-      : scene_(scene), input_(input), mapper_(mapper) {}
+  InputRecorder(const InputSystem& input, const ScreenMapper& mapper)
+      : input_(input), mapper_(mapper) {}
 
   void BeginFrame() override;
 
@@ -34,14 +33,13 @@ class InputRecorder : public FrameSystem {
  private:
   void Emit(std::string line);
 
-  const Scene& scene_;
   const InputSystem& input_;
   const ScreenMapper& mapper_;
   bool recording_ = false;
   bool held_ = false;
   bool startHeld_ = false;  // a press that was under way when the recording started
   Vec2 last_;               // world position last written
-  double still_ = 0;        // seconds since the last command
+  long stillFrames_ = 0;    // frames since the last command
   std::vector<std::string> lines_;
 };
 

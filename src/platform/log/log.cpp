@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <system_error>
 #include <thread>
 
@@ -39,14 +40,22 @@ class TerminalSink : public Sink {
 
 // Lines collect in a buffer that a thread of the sink's own writes out at most every
 // `flushEvery`; an error line is written at once.
+//
+// Unless it keeps every line (verbose), it writes a diagnostic line that repeats at frame rate
+// ("Flag = 0" four times a frame while dragging) once, and again when its value changes: an
+// Info line is left out when it is the same as the last line of its kind (the text before
+// its first " = ", or the whole line) and that one came less than `repeatWindow` ago. How
+// many were left out goes on a line of the log's own at most every `countEvery`, and at the
+// end.
 class FileSink : public Sink {
  public:
-  FileSink(std::filesystem::path path, int fd, const FileOptions& options)
-      : path_(std::move(path)), fd_(fd), options_(options) {
+  FileSink(std::filesystem::path path, int fd, const FileOptions& options, bool keepEvery)
+      : path_(std::move(path)), fd_(fd), options_(options), keepEvery_(keepEvery) {
     struct stat st {};
     if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uintmax_t>(st.st_size);
     buffer_.reserve(kReserve);
     lastFlush_ = std::chrono::steady_clock::now();
+    lastCount_ = lastFlush_;
     try {
       flusher_ = std::thread([this] { RunFlusher(); });
     } catch (const std::system_error&) {
@@ -62,18 +71,20 @@ class FileSink : public Sink {
     wake_.notify_one();
     if (flusher_.joinable()) flusher_.join();
     std::lock_guard lock(mutex_);
+    AppendLeftOut();
     FlushLocked();
     ::close(fd_);
   }
 
   void Write(Level level, std::string_view line) override {
     std::unique_lock lock(mutex_);
-    AppendStamp();
-    buffer_ += ' ';
-    buffer_ += Tag(level);
-    buffer_ += ' ';
-    buffer_ += line;
-    buffer_ += '\n';
+    const auto now = std::chrono::steady_clock::now();
+    if (level == Level::Info && !keepEvery_ && Repeats(line, now)) {
+      ++leftOut_;
+      return;
+    }
+    if (leftOut_ > 0 && now - lastCount_ >= options_.countEvery) AppendLeftOut();
+    Append(level, line);
     if (unbuffered_ || level == Level::Error || buffer_.size() >= kReserve) {
       FlushLocked();
     } else if (!pending_) {
@@ -81,6 +92,20 @@ class FileSink : public Sink {
       lock.unlock();
       wake_.notify_one();
     }
+  }
+
+  void SetKeepEvery(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepEvery_ = keep;
+  }
+
+  void Append(Level level, std::string_view line) {
+    AppendStamp();
+    buffer_ += ' ';
+    buffer_ += Tag(level);
+    buffer_ += ' ';
+    buffer_ += line;
+    buffer_ += '\n';
   }
 
   void Flush() {
@@ -117,6 +142,32 @@ class FileSink : public Sink {
       default:
         return "fatal signal";
     }
+  }
+
+  // Whether `line` is the same as the last line of its kind, seen within the window; records
+  // it as the last of its kind either way.
+  bool Repeats(std::string_view line, std::chrono::steady_clock::time_point now) {
+    const size_t equals = line.find(" = ");
+    const std::string_view kind = line.substr(0, equals);
+    auto it = kinds_.find(kind);
+    if (it == kinds_.end()) {
+      if (kinds_.size() >= kMaxKinds) kinds_.clear();  // many kinds: none of them repeats much
+      it = kinds_.emplace(std::string(kind), Last{}).first;
+    }
+    Last& last = it->second;
+    const bool repeats = last.text == line && now - last.at < options_.repeatWindow;
+    if (!repeats) last.text.assign(line);
+    last.at = now;
+    return repeats;
+  }
+
+  void AppendLeftOut() {
+    if (leftOut_ == 0) return;
+    Append(Level::Info, "log: " + std::to_string(leftOut_) +
+                            " repeated lines left out, each the same as the line of its kind "
+                            "before it; --verbose writes every line");
+    leftOut_ = 0;
+    lastCount_ = std::chrono::steady_clock::now();
   }
 
   // Stamps change once a second, so the formatted text is kept.
@@ -187,6 +238,12 @@ class FileSink : public Sink {
   }
 
   static constexpr size_t kRetainOnFailure = 1024 * 1024;
+  static constexpr size_t kMaxKinds = 256;
+
+  struct Last {
+    std::string text;
+    std::chrono::steady_clock::time_point at{};
+  };
 
   const std::filesystem::path path_;
   int fd_;
@@ -199,6 +256,10 @@ class FileSink : public Sink {
   bool stop_ = false;
   bool failing_ = false;
   bool unbuffered_ = false;
+  bool keepEvery_;
+  std::map<std::string, Last, std::less<>> kinds_;
+  size_t leftOut_ = 0;
+  std::chrono::steady_clock::time_point lastCount_{};
   std::chrono::steady_clock::time_point lastFlush_{};
   std::time_t stampSecond_ = -1;
   std::array<char, 32> stamp_{};
@@ -211,6 +272,7 @@ struct Registry {
   std::shared_ptr<TerminalSink> terminal = std::make_shared<TerminalSink>();
   std::shared_ptr<FileSink> file;
   bool terminalOn = true;
+  bool verbose = false;  // the file keeps every line too
   // Serialises the writes themselves so lines from two threads never interleave.
   std::mutex writeMutex;
 };
@@ -339,6 +401,13 @@ void SetTerminal(bool enabled) {
 
 void SetVerbose(bool verbose) {
   Registry& reg = TheRegistry();
+  std::shared_ptr<FileSink> file;
+  {
+    std::lock_guard lock(reg.mutex);
+    reg.verbose = verbose;
+    file = reg.file;
+  }
+  if (file) file->SetKeepEvery(verbose);
   std::lock_guard lock(reg.writeMutex);  // the terminal sink reads it while writing
   reg.terminal->verbose = verbose;
 }
@@ -356,9 +425,9 @@ bool OpenFile(const std::filesystem::path& path, const FileOptions& options) {
   static std::once_flag atExit;
   std::call_once(atExit, [] { std::atexit(CloseFile); });
   CloseFile();
-  auto file = std::make_shared<FileSink>(path, fd, options);
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
+  auto file = std::make_shared<FileSink>(path, fd, options, reg.verbose);
   reg.file = file;
   crashFile = file.get();
   return true;

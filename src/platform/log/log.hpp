@@ -40,7 +40,8 @@ void RemoveSink(const std::shared_ptr<Sink>& sink);
 
 // Terminal output on or off (tests mute it while they capture).
 void SetTerminal(bool enabled);
-// Every line on the terminal, not only lifecycle lines and errors.
+// Every line on the terminal, not only lifecycle lines and errors, and in the file every
+// repeat of a diagnostic line too (see FileOptions).
 void SetVerbose(bool verbose);
 
 struct FileOptions {
@@ -49,6 +50,11 @@ struct FileOptions {
   std::uintmax_t rotateAtBytes = 10 * 1024 * 1024;
   // Buffered lines reach the file at most this often; an error line is written at once.
   std::chrono::milliseconds flushEvery{250};
+  // Unless verbose, an information line the same as the last one of its kind (the text
+  // before its first " = ") within this long is left out, and the count of those left out
+  // is written at most this often and when the file closes.
+  std::chrono::milliseconds repeatWindow{1000};
+  std::chrono::milliseconds countEvery{10'000};
 };
 
 // Appends to `path` (created with its folders); returns false and logs why when it cannot.

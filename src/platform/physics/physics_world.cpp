@@ -315,16 +315,22 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
     return;
   }
   b2AABB box;
+  const b2Vec2 before = p.aabb.GetCenter();
   p.Piece(0).ComputeAABB(&p.aabb, p.xf, 0);
   for (int i = 1; i < p.PieceCount(); ++i) {
     p.Piece(i).ComputeAABB(&box, p.xf, 0);
     p.aabb.Combine(box);
   }
   bool reinserted = true;
-  if (!p.InTree())
+  if (!p.InTree()) {
     p.treeId = tree_->CreateProxy(p.aabb, SlotData(slot));
-  else  // placed, not flying: no motion to predict
-    reinserted = tree_->MoveProxy(p.treeId, p.aabb, b2Vec2(0, 0));
+  } else {
+    // The step's motion widens the tree's box ahead of a collider that keeps moving (a
+    // dragged hand, the rope behind it), so it is put back in the tree every few steps
+    // instead of every step. Pairs come only from exact overlaps of the tight boxes, so
+    // the width of the tree's box changes what is tested, never what touches.
+    reinserted = tree_->MoveProxy(p.treeId, p.aabb, p.aabb.GetCenter() - before);
+  }
   if (reinserted) Requery(p, slot);
 }
 

@@ -47,10 +47,10 @@ std::string ImageCache::WithRootSize(std::string_view svg, int width, int height
 const Palette* ImageCache::GamePalette(std::string& error) {
   if (!paletteRead_) {
     paletteRead_ = true;
-    palette_ = Palette::Load(assetsDir_ / Palette::kFileName, paletteError_);
+    palette_ = Palette::LoadShared(assetsDir_ / Palette::kFileName, paletteError_);
   }
   if (!palette_) error = paletteError_;
-  return palette_ ? &*palette_ : nullptr;
+  return palette_.get();
 }
 
 ImageCache::SvgArt& ImageCache::LoadSvg(const std::string& relativePath) {

@@ -61,7 +61,7 @@ class ImageCache {
   std::filesystem::path assetsDir_;
   std::map<std::string, BitmapPtr, std::less<>> images_;  // null entries: known to fail
   std::map<std::string, SvgArt, std::less<>> svgs_;
-  std::optional<Palette> palette_;
+  std::shared_ptr<const Palette> palette_;
   std::string paletteError_;
   bool paletteRead_ = false;
   uint64_t uses_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/scene/palette.hpp"
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -83,6 +85,30 @@ std::optional<Palette> Palette::Load(const std::filesystem::path& file, std::str
   text << in.rdbuf();
   auto palette = Parse(text.str(), error);
   if (!palette) error = file.string() + ": " + error;
+  return palette;
+}
+
+std::shared_ptr<const Palette> Palette::LoadShared(const std::filesystem::path& file,
+                                                   std::string& error) {
+  struct Kept {
+    std::filesystem::file_time_type written;
+    uintmax_t size = 0;
+    std::shared_ptr<const Palette> palette;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Kept> kept;
+  std::error_code ec;
+  const std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  const auto written = std::filesystem::last_write_time(file, ec);
+  const uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (auto it = kept.find(key);
+      !ec && it != kept.end() && it->second.written == written && it->second.size == size)
+    return it->second.palette;
+  auto loaded = Load(file, error);
+  if (!loaded) return nullptr;
+  auto palette = std::make_shared<const Palette>(std::move(*loaded));
+  if (!ec) kept[key] = {written, size, palette};
   return palette;
 }
 

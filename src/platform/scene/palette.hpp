@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ class Palette {
   // Null with `error` set (one line) when the text is not a valid palette.
   static std::optional<Palette> Parse(std::string_view json, std::string& error);
   static std::optional<Palette> Load(const std::filesystem::path& file, std::string& error);
+  // The same, read once for the whole process (every scene file and the art ask for it) and
+  // again only when the file has changed since; any thread.
+  static std::shared_ptr<const Palette> LoadShared(const std::filesystem::path& file,
+                                                   std::string& error);
   // The palette file in `dir` or the nearest folder above it; empty when there is none.
   static std::filesystem::path FindFrom(const std::filesystem::path& dir);
 

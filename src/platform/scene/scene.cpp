@@ -1,6 +1,7 @@
 #include "platform/scene/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/log/log.hpp"
 #include "platform/scene/field_walk.hpp"
@@ -138,9 +139,21 @@ Affine2 SceneObject::LocalMatrix() const {
   return Affine2::FromTrs(localPosition_.XY(), localEuler_.z, localScale_.XY());
 }
 
+void SceneObject::TransformWritten() {
+  // A kept matrix below a stale one is never kept (one is worked out through its parent's),
+  // so the walk stops at the first stale object.
+  if (!worldKept_) return;
+  worldKept_ = false;
+  for (const ObjectRef& child : children_)
+    if (SceneObject* c = child.Get()) c->TransformWritten();
+}
+
 Affine2 SceneObject::LocalToWorld() const {
+  if (worldKept_) return world_;
   const SceneObject* parent = ParentPtr();
-  return parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  world_ = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  worldKept_ = true;
+  return world_;
 }
 
 namespace {
@@ -274,11 +287,16 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 // ---- system registrations --------------------------------------------------------------------
 
+size_t NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 SystemRegistration& SystemRegistration::operator=(SystemRegistration&& other) noexcept {
   if (this != &other) {
     Reset();
     scene_ = std::exchange(other.scene_, nullptr);
-    type_ = other.type_;
+    slot_ = other.slot_;
     system_ = std::exchange(other.system_, nullptr);
   }
   return *this;
@@ -286,8 +304,8 @@ SystemRegistration& SystemRegistration::operator=(SystemRegistration&& other) no
 
 void SystemRegistration::Reset() {
   if (!scene_) return;
-  auto it = scene_->systems_.find(type_);
-  if (it != scene_->systems_.end() && it->second == system_) scene_->systems_.erase(it);
+  auto& systems = scene_->systems_;
+  if (slot_ < systems.size() && systems[slot_] == system_) systems[slot_] = nullptr;
   scene_ = nullptr;
   system_ = nullptr;
 }
@@ -346,12 +364,14 @@ ObjectRef Scene::CreateTemplateObject(std::string name, ObjectRef parent) {
 
 void Scene::Link(SceneObject& child, SceneObject* parent) {
   HierarchyChanged();
+  child.TransformWritten();
   child.parent_ = parent ? parent->Handle() : ObjectRef();
   if (parent) parent->children_.push_back(child.Handle());
 }
 
 void Scene::Unlink(SceneObject& child) {
   HierarchyChanged();
+  child.TransformWritten();
   if (SceneObject* parent = child.ParentPtr()) std::erase(parent->children_, child.Handle());
   child.parent_ = ObjectRef();
 }
@@ -518,6 +538,7 @@ void Scene::CopyTree(const SceneObject& source, SceneObject* parent,
   copy.localPosition_ = source.localPosition_;
   copy.localEuler_ = source.localEuler_;
   copy.localScale_ = source.localScale_;
+  copy.TransformWritten();
   for (auto& c : source.components_) {
     if (c->destroyed_) continue;
     copy.AddComponent(c->Clone());

@@ -110,16 +110,18 @@ class Scene {
   template <class T>
   [[nodiscard]] SystemRegistration Register(T& system) {
     SetSystem<T>(&system);
-    return SystemRegistration(*this, std::type_index(typeid(T)), static_cast<void*>(&system));
+    return SystemRegistration(*this, SystemSlot<T>(), static_cast<void*>(&system));
   }
   template <class T>
   void SetSystem(T* system) {
-    systems_[std::type_index(typeid(T))] = system;
+    const size_t slot = SystemSlot<T>();
+    if (systems_.size() <= slot) systems_.resize(slot + 1, nullptr);
+    systems_[slot] = system;
   }
   template <class T>
   T* System() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = SystemSlot<T>();
+    return slot < systems_.size() ? static_cast<T*>(systems_[slot]) : nullptr;
   }
 
   // Frame steps, called by the frame loop in this order.
@@ -171,7 +173,7 @@ class Scene {
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<DelayedCalls> delayed_;
-  std::unordered_map<std::type_index, void*> systems_;
+  std::vector<void*> systems_;  // by SystemSlot
 };
 
 template <class Fn>

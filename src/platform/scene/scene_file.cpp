@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -110,6 +111,9 @@ class SceneFileBuilder {
   ObjectRef ResolveObject(const Json& v, const std::string& objectPath, const std::string& field);
   ObjectRef LoadTemplate(const std::string& relative, const std::string& objectPath,
                          const std::string& field);
+  // The document parsed ahead for the file at `key`, when it was parsed from `text`.
+  static bool TakeParsed(SceneParseAhead::Files& files, const std::string& key,
+                         std::string_view text, Json& doc);
 
   SceneLoader& loader_;
   Scene& scene_;
@@ -120,8 +124,8 @@ class SceneFileBuilder {
   std::vector<Pending> pending_;
   std::set<std::string> allNames_;
   std::vector<std::string> newTemplates_;
-  std::optional<Palette> palette_;   // read at the first colour name
-  std::vector<size_t> limitCounts_;  // by the registry's limit index
+  std::shared_ptr<const Palette> palette_;  // read at the first colour name
+  std::vector<size_t> limitCounts_;         // by the registry's limit index
 };
 
 // Reads one component's (or record's) fields from its JSON object; every key must be used.
@@ -461,7 +465,7 @@ ColorRgba SceneFileBuilder::PaletteColour(const std::string& objectPath, const s
            "the colour name " + Quote(name) + " needs a " + std::string(Palette::kFileName) +
                " in the assets folder");
     std::string error;
-    palette_ = Palette::Load(file, error);
+    palette_ = Palette::LoadShared(file, error);
     if (!palette_) Fail(objectPath, field, error);
   }
   if (const Palette::Entry* e = palette_->Find(name)) return e->colour;
@@ -537,7 +541,9 @@ SceneFileResult SceneFileBuilder::Build(std::string_view text) {
   try {
     Json doc;
     std::string syntax;
-    if (!ParseJson(text, doc, syntax, {.comments = true}))
+    const bool parsedAhead = loader_.ahead_ && !loader_.chain_.empty() &&
+                             TakeParsed(loader_.ahead_->Wait(), loader_.chain_.back(), text, doc);
+    if (!parsedAhead && !ParseJson(text, doc, syntax, {.comments = true}))
       throw LoadError{fileName_ + ": " + syntax};
     if (!doc.is_object()) Fail("", "", "expected an object at the top of the file");
     if (auto objects = doc.find("objects"); objects != doc.end()) {
@@ -587,6 +593,87 @@ SceneFileResult SceneLoader::LoadText(std::string_view text, const std::string& 
   --depth_;
   if (!result.Ok() && depth_ == 0) log::Error("scene file " + result.error);
   return result;
+}
+
+struct SceneParseAhead::Files {
+  struct Parsed {
+    std::string text;
+    Json doc;
+  };
+  std::map<std::string, Parsed> byPath;  // canonical path
+#ifndef __EMSCRIPTEN__
+  std::future<void> done;
+#endif
+};
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+void CollectTemplates(const Json& node, const std::filesystem::path& dir,
+                      std::vector<std::filesystem::path>& out) {
+  if (node.is_object()) {
+    if (node.size() == 1 && node.contains("template") && node["template"].is_string())
+      out.push_back(dir / node["template"].get<std::string>());
+    for (const auto& [key, child] : node.items()) CollectTemplates(child, dir, out);
+  } else if (node.is_array()) {
+    for (const Json& child : node) CollectTemplates(child, dir, out);
+  }
+}
+
+// What LoadFile would read, parsed; files it would refuse are left to it.
+void ParseTree(const std::filesystem::path& first, SceneParseAhead::Files& files) {
+  std::vector<std::filesystem::path> todo{first};
+  while (!todo.empty() && files.byPath.size() < 1024) {
+    const std::filesystem::path path = todo.back();
+    todo.pop_back();
+    std::error_code ec;
+    const std::string key =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).string();
+    if (ec || files.byPath.count(key) || !std::filesystem::is_regular_file(path, ec)) continue;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > SceneLoader::kMaxFileBytes) continue;
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) continue;
+    SceneParseAhead::Files::Parsed parsed{std::move(text), {}};
+    std::string syntax;
+    if (!ParseJson(parsed.text, parsed.doc, syntax, {.comments = true})) continue;
+    CollectTemplates(parsed.doc, path.parent_path(), todo);
+    files.byPath.emplace(key, std::move(parsed));
+  }
+}
+
+}  // namespace
+#endif
+
+SceneParseAhead::SceneParseAhead(std::filesystem::path file) : files_(std::make_unique<Files>()) {
+#ifndef __EMSCRIPTEN__
+  files_->done = std::async(std::launch::async, [file = std::move(file), files = files_.get()] {
+    ParseTree(file, *files);
+  });
+#else
+  (void)file;
+#endif
+}
+
+SceneParseAhead::~SceneParseAhead() {
+  Wait();
+}
+
+SceneParseAhead::Files& SceneParseAhead::Wait() {
+#ifndef __EMSCRIPTEN__
+  if (files_->done.valid()) files_->done.get();
+#endif
+  return *files_;
+}
+
+bool SceneFileBuilder::TakeParsed(SceneParseAhead::Files& files, const std::string& key,
+                                  std::string_view text, Json& doc) {
+  auto it = files.byPath.find(key);
+  if (it == files.byPath.end() || it->second.text != text) return false;
+  doc = std::move(it->second.doc);
+  files.byPath.erase(it);
+  return true;
 }
 
 SceneFileResult SceneLoader::LoadFile(const std::filesystem::path& path,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,26 @@
 namespace rw {
 
 class Scene;
+
+// Scene files read and parsed on a thread of their own: a file and every template file it
+// names, down the chain, so that the parsing runs while the caller does other work (a window
+// opening). A loader given it (SceneLoader::UseParsedAhead) takes a file's document from it
+// only when the file still reads exactly the same; everything else (limits, errors, building
+// the objects) stays the loader's. Without threads (the browser build) nothing is parsed.
+class SceneParseAhead {
+ public:
+  explicit SceneParseAhead(std::filesystem::path file);
+  ~SceneParseAhead();  // waits for the thread
+  SceneParseAhead(const SceneParseAhead&) = delete;
+  SceneParseAhead& operator=(const SceneParseAhead&) = delete;
+
+  struct Files;
+  // The parsed files by canonical path, once the thread is done (waits for it).
+  Files& Wait();
+
+ private:
+  std::unique_ptr<Files> files_;
+};
 
 struct SceneFileOptions {
   // Keep the loaded tree in the template store instead of making it live.
@@ -57,9 +78,12 @@ class SceneLoader {
   SceneFileResult LoadText(std::string_view text, const std::string& fileName,
                            const SceneFileOptions& options = {},
                            const std::filesystem::path& baseDir = {});
+  // Files parsed ahead to take documents from; it must outlive the loads.
+  void UseParsedAhead(SceneParseAhead* ahead) { ahead_ = ahead; }
 
  private:
   friend class SceneFileBuilder;
+  SceneParseAhead* ahead_ = nullptr;
   Scene& scene_;
   const ComponentRegistry& registry_;
   std::map<std::string, ObjectRef> templates_;  // by canonical path

@@ -102,11 +102,15 @@ class SceneObject {
   SceneObject* ParentPtr() const { return parent_.Get(); }
   void RefreshActiveInHierarchy(bool parentActive);
   void Store(Vec3& field, Vec3 value, const char* what) {
-    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z))
+    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) {
       field = value;
-    else
+      TransformWritten();
+    } else {
       RefuseNonFinite(what);
+    }
   }
+  // This object's kept world matrix and those below it are stale now (see LocalToWorld).
+  void TransformWritten();
   void RefuseNonFinite(const char* what);
 
   Scene* scene_;
@@ -122,6 +126,10 @@ class SceneObject {
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
+  // LocalToWorld's last answer, kept until this object's or an ancestor's transform or
+  // parent changes (physics and drawing ask for it many times a frame).
+  mutable bool worldKept_ = false;
+  mutable Affine2 world_;
   ObjectRef parent_;
   std::vector<ObjectRef> children_;
   std::vector<std::unique_ptr<Component>> components_;

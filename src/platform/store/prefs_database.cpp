@@ -131,7 +131,7 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, const char* suf
 
 std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& file,
                                                    Entries& entries, std::string& error,
-                                                   Failure& failure, int busyMs) {
+                                                   Failure& failure, int busyMs, bool synced) {
   entries.clear();
   failure = Failure::None;
   std::error_code ec;
@@ -154,7 +154,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& 
   bool damaged = false;
   sqlite3_busy_timeout(raw, busyMs);
   // FULL syncs the journal before each commit, so a power cut also keeps one whole record.
-  if (!Exec(raw, "PRAGMA synchronous=FULL", error) || !CheckWhole(raw, error, damaged) ||
+  if (!Exec(raw, synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", error) ||
+      !CheckWhole(raw, error, damaged) ||
       !Exec(raw, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
             error) ||
       !ReadAll(raw, entries, error)) {

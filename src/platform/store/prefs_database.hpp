@@ -12,7 +12,8 @@ struct sqlite3;
 
 namespace rw {
 
-// One SQLite file with the table prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL).
+// One SQLite file with the table prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL). Used by one
+// thread at a time (SQLite's default build serialises its connections anyway).
 class PrefsDatabase {
  public:
   using Entries = std::map<std::string, std::string, std::less<>>;
@@ -32,8 +33,10 @@ class PrefsDatabase {
   // lock, checks that it reads whole and fills `entries`. On failure returns null, sets
   // `error` to SQLite's reason and `failure`; the file is left as it was. Something other
   // than a regular file in its place is not opened at all (a FIFO would block the open).
+  // `synced`: each commit reaches the disk before it returns; off for a scratch file.
   static std::unique_ptr<PrefsDatabase> Open(const std::filesystem::path& file, Entries& entries,
-                                             std::string& error, Failure& failure, int busyMs);
+                                             std::string& error, Failure& failure, int busyMs,
+                                             bool synced = true);
   ~PrefsDatabase();
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;

@@ -114,6 +114,7 @@ TEST_F(ScoreManagerTest, SaveLeavesWritingToTheStoresFrameSchedule) {
   score.Save();
   EXPECT_TRUE(store->HasPendingChanges());
   loop.Step(1.0f / 60);
+  store->WaitForWriter();
   EXPECT_FALSE(store->HasPendingChanges());
 }
 

@@ -115,7 +115,9 @@ TEST(SoundCues, TheBackgroundPausesTheSoundAndTheForegroundResumesIt) {
   PlayedGame g;
   ASSERT_TRUE(g.f.Ok()) << g.f.error;
   ASSERT_TRUE(g.f.RunUntilStatus(GameStatus::Title));
+  ASSERT_TRUE(g.f.RunUntil([&] { return g.f.State()["fadeAlpha"] == 0.0f; }));
   g.f.Step();
+  EXPECT_THAT(g.Calls("music "), ElementsAre("music music_title 0.35"));  // once on screen
   g.device->ClearCalls();
   g.f.lifecycle.SetForeground(false);
   g.f.Step(30);

@@ -25,7 +25,7 @@ struct Recording {
   FrameLoop loop{scene};
   InputSystem input;
   OrthographicScreenMapper mapper;  // size 5 on 540x960: 96 pixels a unit, origin at the centre
-  InputRecorder recorder{scene, input, mapper};
+  InputRecorder recorder{input, mapper};
 };
 
 TEST(InputRecorder, WritesPressesDragsWaitsAndReleasesInWorldUnits) {
@@ -44,10 +44,11 @@ TEST(InputRecorder, WritesPressesDragsWaitsAndReleasesInWorldUnits) {
   r.input.InjectMouseDown({0, 0});  // after the stop: not recorded
   r.Frame();
 
+  // One command for each frame: a frame that moved, a still stretch as its frame count; the
+  // release writes no position, since the game reads none from it.
   const std::vector<std::string> lines = r.recorder.Lines();
-  const std::vector<std::string> expected = {
-      "wait 0.017", "down 0.000 0.000",        "drag 1.000 0.000 0.0167",
-      "wait 0.017", "drag 1.000 1.000 0.0167", "up"};
+  const std::vector<std::string> expected = {"frames 1", "down 0.0000 0.0000",
+                                             "move 1.0000 0.0000", "frames 1", "up"};
   EXPECT_EQ(lines, expected);
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
@@ -64,7 +65,7 @@ TEST(InputRecorder, APressUnderWayAtTheStartCountsAsPressedThenAndEndsWithARelea
   r.Frame();
   const std::vector<std::string> lines = r.recorder.Lines();
   // The finger is still down when the lines are read: they end with a release so they parse.
-  const std::vector<std::string> expected = {"down 0.000 -1.000", "up"};
+  const std::vector<std::string> expected = {"down 0.0000 -1.0000", "up"};
   EXPECT_EQ(lines, expected);
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/repo_files.hpp"
 #include "support/temp_dir.hpp"
@@ -97,6 +99,51 @@ TEST_F(LogFile, HoldsInformationUntilAnErrorOrAFlushThenWritesStampedLinesInOrde
   log::Info("after the error");
   log::FlushFile();
   EXPECT_THAT(ReadText(path_), HasSubstr("after the error"));
+}
+
+// The lines of the file without their time stamps.
+std::vector<std::string> Unstamped(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadText(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(20));
+  return lines;
+}
+
+// A diagnostic line that comes every frame is written once, and again when its value changes;
+// errors and lifecycle lines always are; the count of what was left out ends the file.
+// Verbose, the file keeps every line.
+TEST_F(LogFile, RepeatedDiagnosticLinesAreWrittenOnceUnlessVerbose) {
+  for (const bool verbose : {false, true}) {
+    log::SetVerbose(verbose);
+    ASSERT_TRUE(log::OpenFile(path_));
+    for (int frame = 0; frame < 50; ++frame) {
+      log::Info("Flag = 0");
+      log::Info("IsAllInTheCollider = False");
+    }
+    log::Info("Flag = 1");
+    log::Info("Flag = 0");
+    log::Info("Flag = 0");
+    for (int i = 0; i < 2; ++i) {
+      log::Error("the same error");
+      log::Lifecycle("the same lifecycle line");
+    }
+    log::CloseFile();
+    const std::vector<std::string> lines = Unstamped(path_);
+    std::filesystem::remove(path_);
+    if (verbose) {
+      EXPECT_EQ(lines.size(), 107u);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "[info] Flag = 0"), 52);
+      continue;
+    }
+    EXPECT_THAT(
+        lines,
+        ElementsAre("[info] Flag = 0", "[info] IsAllInTheCollider = False", "[info] Flag = 1",
+                    "[info] Flag = 0", "[error] the same error", "[info] the same lifecycle line",
+                    "[error] the same error", "[info] the same lifecycle line",
+                    "[info] log: 99 repeated lines left out, each the same as the line "
+                    "of its kind before it; --verbose writes every line"));
+  }
+  log::SetVerbose(false);
 }
 
 TEST_F(LogFile, BufferedLinesReachTheFileOnTheirOwn) {

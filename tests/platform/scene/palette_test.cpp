@@ -158,3 +158,29 @@ TEST(GamePalette, EveryPairToTellApartStaysApartForDeuteranopia) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+// Read once for everyone who asks, and read again once the file has changed.
+TEST(PaletteFile, SharedUntilTheFileChanges) {
+  test::TempDir dir;
+  const auto file =
+      dir.Write("palette.json", R"({"colours": [{"name": "ink", "hex": "#000000"}]})");
+  std::string error;
+  const auto first = Palette::LoadShared(file, error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(Palette::LoadShared(file, error), first);
+  dir.Write("palette.json", R"({"colours": [{"name": "ink", "hex": "#000000"},
+                                            {"name": "sky", "hex": "#88ccff"}]})");
+  const auto changed = Palette::LoadShared(file, error);
+  ASSERT_TRUE(changed) << error;
+  EXPECT_NE(changed, first);
+  EXPECT_TRUE(changed->Find("sky"));
+  dir.Write("palette.json", "not a palette, and longer than the last one was");
+  EXPECT_FALSE(Palette::LoadShared(file, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace rw

@@ -6,6 +6,7 @@
 #include "platform/log/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "support/named_case.hpp"
+#include "support/temp_dir.hpp"
 #include "support/test_components.hpp"
 
 namespace rw {
@@ -93,6 +94,26 @@ TEST_F(SceneFiles, LoadsTemplatesOnceAndCopiesThem) {
   EXPECT_EQ(e->_label, "from a file");
   EXPECT_EQ(e->_other.Get(), copy->FindPath("Pins/PinA"));
   EXPECT_EQ(copy->FindPath("Pins/PinA")->Position(), (Vec3{1, 2, 0}));
+}
+
+// Parsed ahead on a thread, a file and the templates it names load as they would from their
+// text; a file changed since it was parsed is read again, never taken stale.
+TEST_F(SceneFiles, FilesParsedAheadLoadAsTheyReadNow) {
+  test::TempDir dir;
+  dir.Write("stage.json", R"({"name": "Stage", "components": [{"type": "Everything",
+      "_label": "as parsed"}]})");
+  const auto main = dir.Write("main.json", R"({"name": "Game", "components": [{"type":
+      "Everything", "_objects": [{"template": "stage.json"}]}]})");
+  SceneParseAhead ahead(main);
+  ahead.Wait();
+  dir.Write("stage.json", R"({"name": "Stage", "components": [{"type": "Everything",
+      "_label": "edited since"}]})");
+  loader.UseParsedAhead(&ahead);
+  auto result = loader.LoadFile(main);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  ObjectRef stage = result.roots[0]->GetComponent<Everything>()->_objects.at(0);
+  EXPECT_EQ(stage->GetComponent<Everything>()->_label, "edited since");
+  EXPECT_EQ(result.roots[0]->Name(), "Game");
 }
 
 struct BadFile : rw::test::NamedCase {

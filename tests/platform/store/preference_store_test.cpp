@@ -124,12 +124,14 @@ TEST_F(PreferenceStoreTest, WritesAtTheEndOfEveryFrameThatChangedItAndAtQuit) {
     store.SetText("k", "frame1");
     EXPECT_TRUE(raw.Entries().empty()) << "nothing is written before the frame ends";
     loop.Step(1.0f / 60);
+    store.WaitForWriter();  // a few milliseconds on the writer thread
     EXPECT_EQ(raw.Entries()["k"], "frame1");
     EXPECT_FALSE(store.HasPendingChanges());
 
     store.SetText("k", "frame2");
     store.SetText("j", "frame2");
     loop.Step(1.0f / 60);
+    store.WaitForWriter();
     EXPECT_EQ(raw.Entries(),
               (std::map<std::string, std::string>{{"j", "frame2"}, {"k", "frame2"}}));
 
@@ -221,6 +223,7 @@ TEST_F(PreferenceStoreTest, ALockedStoreIsWaitedForNeverMovedAside) {
   store.SetText("new", "from this run");
   locker.reset();
   loop.Step(1.0f / 60);
+  store.WaitForWriter();
   EXPECT_TRUE(store.IsOnDisk());
   EXPECT_EQ(store.EntriesVersion(), 1u);
   EXPECT_EQ(store.GetText("other"), "kept");
@@ -373,6 +376,7 @@ TEST_F(PreferenceStoreTest, FailedWritesKeepTheChangesForTheNextTry) {
   loop.AddSystem(store);
   store.SetText("kept", "1");
   loop.Step(1.0f / 60);
+  store.WaitForWriter();  // written before another program takes the lock
 
   log::Capture capture;
   auto locker = std::make_unique<RawDb>(file);
@@ -391,6 +395,7 @@ TEST_F(PreferenceStoreTest, FailedWritesKeepTheChangesForTheNextTry) {
   locker.reset();
   store.SetText("c", "third");
   loop.Step(1.0f / 60);
+  store.WaitForWriter();
   EXPECT_FALSE(store.HasPendingChanges());
   EXPECT_TRUE(capture.Contains("written again"));
   EXPECT_EQ(RawDb(file).Entries(),
