@@ -138,5 +138,22 @@ TEST(StageView, NothingOfPlayLiesUnderTheBanner) {
   }
 }
 
+// Every stage the game can start has its cell on the stage list, so a stage added to the set
+// can be chosen there too.
+TEST(StageList, EveryStageHasItsCell) {
+  const nlohmann::json main = nlohmann::json::parse(ReadText(kAssets / "main.json"));
+  size_t cells = 0;
+  std::vector<const nlohmann::json*> todo{&main};
+  while (!todo.empty()) {
+    const nlohmann::json* node = todo.back();
+    todo.pop_back();
+    if (node->is_object() && node->value("type", "") == "StageListView")
+      cells = (*node)["_stageElements"].size();
+    if (node->is_structured())
+      for (const auto& child : *node) todo.push_back(&child);
+  }
+  EXPECT_EQ(cells, ListedStages().size());
+}
+
 }  // namespace
 }  // namespace rw
