@@ -28,17 +28,22 @@ class BenchDir {
   std::filesystem::path path_;
 };
 
+// The progress record's seven enciphered integers, all set to `value` (the cipher's key set
+// once before).
+void SetRecord(rw::PreferenceStore& store, int value) {
+  for (const char* key :
+       {"stageNo", "playedStageNo", "bestScore", "intCnt", "rwdCnt", "Vibration", "Sound"})
+    rw::game::EncryptedPlayerPrefs::SetInt(store, key, value);
+}
+
 // Seven enciphered integers and the transaction that writes them, as at a stage start.
 void BM_RecordSaveCommit(benchmark::State& state) {
   BenchDir dir;
   rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
   rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
-  const char* keys[] = {"stageNo", "playedStageNo", "bestScore", "intCnt",
-                        "rwdCnt",  "Vibration",     "Sound"};
   int value = 0;
   for (auto _ : state) {
-    ++value;
-    for (const char* key : keys) rw::game::EncryptedPlayerPrefs::SetInt(store, key, value);
+    SetRecord(store, ++value);
     benchmark::DoNotOptimize(store.Save());
   }
 }
@@ -51,12 +56,9 @@ void BM_RecordSaveFrame(benchmark::State& state) {
   BenchDir dir;
   rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
   rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
-  const char* keys[] = {"stageNo", "playedStageNo", "bestScore", "intCnt",
-                        "rwdCnt",  "Vibration",     "Sound"};
   int value = 0;
   for (auto _ : state) {
-    ++value;
-    for (const char* key : keys) rw::game::EncryptedPlayerPrefs::SetInt(store, key, value);
+    SetRecord(store, ++value);
     store.EndFrame();
     state.PauseTiming();
     store.WaitForWriter();
