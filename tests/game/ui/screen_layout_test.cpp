@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/flow/stage_manager.hpp"
 #include "game/ui/fail_ui_controller.hpp"
@@ -22,6 +23,33 @@ using test::GameFixture;
 Vec2 Centre(const SceneObject& o, const Screen& screen) {
   const UiRect r = o.GetComponent<RectTransform>()->ScreenRect(screen);
   return r.min + r.size * 0.5f;
+}
+
+// The settings frame (art/panel_frame.svg, 480x400) has its paper from 10 and a caption band
+// from 34 to 144: the logo above stays whole, the header row sits centred in the band and the
+// switches below it, one row under the other.
+TEST(ScreenLayout, TheSettingsPanelLeavesTheLogoWholeAndKeepsItsRowsApart) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  auto rect = [&](const char* path) {
+    return f.scene->Find(path)->GetComponent<RectTransform>()->ScreenRect(f.screen);
+  };
+  const std::string frameAt = "Interface/Settings/SettingsPanel/SettingsFrame";
+  const UiRect frame = rect(frameAt.c_str());
+  const float unit = frame.size.y / 400;
+  const UiRect logo = rect("Interface/Title/TitleLogo");
+  EXPECT_GE(frame.min.y + 10 * unit, logo.min.y + logo.size.y - 0.5f);
+  const float bandMiddle = frame.min.y + 89 * unit;
+  const float bandBottom = frame.min.y + 144 * unit;
+  for (const char* header : {"SettingsTitle", "SettingsBack"})
+    EXPECT_NEAR(rect((frameAt + "/" + header).c_str()).Centre().y, bandMiddle, 3) << header;
+  float above = bandBottom;
+  for (const char* row : {"SoundSwitch", "VibrationSwitch", "AboutButton"}) {
+    const UiRect r = rect((frameAt + "/" + row).c_str());
+    EXPECT_GE(r.min.y, above + 4) << row;
+    above = r.min.y + r.size.y;
+  }
+  EXPECT_LE(above, frame.min.y + 382 * unit) << "the last row leaves the paper";
 }
 
 TEST(ScreenLayout, TheStartButtonSwellsAboutItsCircle) {
