@@ -453,11 +453,17 @@ async function main() {
     const part = (name) => !only || only === name;
     if (part('visits')) {
       const server = await startServer(siteDir);
-      const visit = await firstVisit(browser, server);
-      figures.bytesToTitle = visit.titleBytes;
-      figures.bytesFirstVisit = visit.firstVisitBytes;
-      await installedApp(server.url);
-      Object.assign(figures, await laterVisits(visit, server));
+      // A failed step must not leave the server running: it holds the test's output open,
+      // and ctest then waits out the whole timeout.
+      try {
+        const visit = await firstVisit(browser, server);
+        figures.bytesToTitle = visit.titleBytes;
+        figures.bytesFirstVisit = visit.firstVisitBytes;
+        await installedApp(server.url);
+        Object.assign(figures, await laterVisits(visit, server));
+      } finally {
+        server.server.kill();
+      }
     }
     if (part('errors')) await errorPages(browser);
     if (part('safe')) await safeAreas(browser);
