@@ -52,6 +52,24 @@ TEST(ScreenLayout, TheSettingsPanelLeavesTheLogoWholeAndKeepsItsRowsApart) {
   EXPECT_LE(above, frame.min.y + 382 * unit) << "the last row leaves the paper";
 }
 
+// The HUD's video marks sit over their buttons' top-right corners: the hint's must not reach
+// into the skip button beside it, nor the skip's out of the screen.
+TEST(ScreenLayout, TheHudsVideoMarksKeepOffTheNextButtonAndInsideTheScreen) {
+  GameFixture f;
+  ASSERT_TRUE(f.Ok()) << f.error;
+  auto rect = [&](const char* path) {
+    return f.scene->Find(path)->GetComponent<RectTransform>()->ScreenRect(f.screen);
+  };
+  const UiRect hintMark = rect("Interface/HUD/HintButton/HintMark");
+  const UiRect skip = rect("Interface/HUD/SkipButton");
+  const UiRect skipMark = rect("Interface/HUD/SkipButton/SkipMark");
+  EXPECT_LE(hintMark.min.x + hintMark.size.x, skip.min.x);
+  EXPECT_LE(skipMark.min.x + skipMark.size.x, 540);
+  // The level caption beside them keeps clear of the hint button.
+  const UiRect caption = rect("Interface/HUD/LevelText");
+  EXPECT_LE(caption.min.x + caption.size.x, rect("Interface/HUD/HintButton").min.x);
+}
+
 TEST(ScreenLayout, TheStartButtonSwellsAboutItsCircle) {
   GameFixture f;
   ASSERT_TRUE(f.Ok()) << f.error;
