@@ -2,7 +2,7 @@
 """Records a play in the real window and replays it headless: both must end alike.
 
 The game runs a stage file (--stage, --level) under a private Xvfb display with --record; the
-mouse drags the hand into a corner of the walls, out again and about, and lets go. Closing the
+mouse drags the hand about the floor and up, and lets go. Closing the
 window writes the recording with its end note; `ropewrap --replay` then plays it headless from
 the first frame of play and must end with the same rope and the hand within its tolerance, as
 the window's own last state snapshot says too.
@@ -22,8 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_window  # noqa: E402
 import xwindow  # noqa: E402
 
-# From the hand: into the bottom-right corner of the walls and past it, out along the floor,
-# up and across, a still moment, the release, a still moment. World units, as in a script.
+# From the hand: down and right towards the floor, back along it, up and across, a still
+# moment, the release, a still moment. World units, as in a script.
 PATH = ["drag 2.7 -4.7 0.7", "drag 0.8 -4.1 0.5", "drag -1.2 -1.6 0.8", "drag -1.8 -2.6 0.4",
         "wait 0.3", "up", "wait 0.4"]
 
