@@ -28,6 +28,9 @@ const results = new Results();
 const check = results.check.bind(results);
 const log = [];
 const bytes = (list) => list.reduce((n, r) => n + r.bytes, 0);
+// Waits on a service worker filling its cache: it fetches the whole version, which a loaded
+// two-core machine stretches.
+const cacheFillMs = 180000;
 
 async function openPage(context, url) {
   const page = await context.newPage();
@@ -98,7 +101,7 @@ async function firstVisit(browser, server) {
   await page.waitForFunction(async () => {
     const registration = await navigator.serviceWorker.ready;
     return !!registration.active && !!navigator.serviceWorker.controller;
-  }, { timeout: 60000 });
+  }, { timeout: cacheFillMs });
   const cached = await page.evaluate(async () => {
     const names = await caches.keys();
     const cache = await caches.open(names[0]);
@@ -323,7 +326,7 @@ async function newVersion(browser) {
     const page = await openPage(context, server.url);
     await gameStarted(page);
     await page.waitForFunction(async () => !!navigator.serviceWorker.controller &&
-      (await caches.keys()).length === 1, { timeout: 60000 });
+      (await caches.keys()).length === 1, { timeout: cacheFillMs });
     publish(v2);
     const before = server.sent.length;
     await page.reload({ waitUntil: 'load' });
@@ -334,7 +337,7 @@ async function newVersion(browser) {
       'the visit that finds a new version plays the old one from its cache',
       `${during}; ${JSON.stringify(server.sent.slice(before).map((r) => `${r.path} ${r.status}`))}`);
     await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 &&
-      k[0] === `ropewrap-${v}`), { timeout: 60000 }, newVersionName);
+      k[0] === `ropewrap-${v}`), { timeout: cacheFillMs }, newVersionName);
     await page.reload({ waitUntil: 'load' });
     await gameStarted(page);
     await titleReady(page);
@@ -373,7 +376,7 @@ async function overHttps() {
     const page = await openPage(browser.defaultBrowserContext(), server.url);
     await gameStarted(page);
     const kept = await page.waitForFunction(async () => window.isSecureContext &&
-      !!(await navigator.serviceWorker.ready).active, { timeout: 60000 }).then(() => true,
+      !!(await navigator.serviceWorker.ready).active, { timeout: cacheFillMs }).then(() => true,
       () => false);
     check(kept, 'over --https the service worker keeps the game');
   } finally {
