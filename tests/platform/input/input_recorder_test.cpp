@@ -47,8 +47,8 @@ TEST(InputRecorder, WritesPressesDragsWaitsAndReleasesInWorldUnits) {
   // One command for each frame: a frame that moved, a still stretch as its frame count; the
   // release writes no position, since the game reads none from it.
   const std::vector<std::string> lines = r.recorder.Lines();
-  const std::vector<std::string> expected = {"frames 1", "down 0.0000 0.0000",
-                                             "move 1.0000 0.0000", "frames 1", "up"};
+  const std::vector<std::string> expected = {"frames 1", "down 0.0000 0.0000", "move 1.0000 0.0000",
+                                             "frames 1", "up"};
   EXPECT_EQ(lines, expected);
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
