@@ -7,18 +7,29 @@
 import { spawnSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
 
-import { frameInfo, nextFrames, option, puppeteer, source, state, stepTimeoutMs, waitForState,
-  worldToPage } from './game_page.mjs';
 import { parseScript } from './input_script.mjs';
 
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+const puppeteer = require('puppeteer-core');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+
+const source = resolve(here, '..', '..');
 const buildDir = resolve(option('--build-dir', join(source, 'build', 'web')));
 const chromium = option('--chromium', '/usr/bin/chromium');
 // The desktop game that plays the same stages headless with its recording vibrator.
 const desktopGame = option('--game', [join(source, 'build', 'dev', 'ropewrap'),
   join(source, 'build', 'release', 'ropewrap')].find((p) => existsSync(p)));
 const phone = { width: 393, height: 852, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const stepTimeoutMs = 60000;
 
 let failures = 0;
 function check(ok, what, detail = '') {
@@ -73,6 +84,30 @@ function startServer() {
     });
     server.on('exit', (code) => reject(new Error(`the server stopped (status ${code})`)));
   });
+}
+
+const call = (page, name, types = [], args = []) => page.evaluate((n, t, a) =>
+  Module.ccall(n, 'string', t, a), name, types, args).then(JSON.parse);
+const state = (page) => call(page, 'ropewrap_state');
+const frameInfo = (page, x = 0, y = 0) => call(page, 'ropewrap_frame', ['number', 'number'], [x, y]);
+const worldToPage = (page, x, y) => call(page, 'ropewrap_world_to_page', ['number', 'number'],
+  [x, y]);
+
+async function nextFrames(page, count = 1) {
+  const target = (await frameInfo(page)).frame + count;
+  await page.waitForFunction((t) => JSON.parse(Module.ccall('ropewrap_frame', 'string',
+    ['number', 'number'], [0, 0])).frame >= t, { timeout: stepTimeoutMs, polling: 'raf' }, target);
+}
+
+async function waitForState(page, what, test) {
+  const deadline = Date.now() + stepTimeoutMs;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await state(page);
+    if (test(last)) return last;
+    await nextFrames(page, 1);
+  }
+  throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(last)}`);
 }
 
 // One finger of the touch screen, for taps: real input, which lets the page start sound.
