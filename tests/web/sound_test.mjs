@@ -177,7 +177,8 @@ async function play(page, commands) {
   }), frames);
 }
 
-const playing = (st) => st.GameStatus === 'PlayInGame' && st.fadeAlpha === 0;
+// Ready for a drag: the stage in, and past the short guard after an ad closes.
+const playing = (st) => st.GameStatus === 'PlayInGame' && st.fadeAlpha === 0 && st.touchInput;
 
 async function openGame(browser, url, withoutVibrate) {
   const page = await browser.newPage();
