@@ -119,6 +119,7 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
     return best->bitmap;
   }
   std::string error;
+  ++artDrawn_;
   auto raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)
                                : RasteriseSvg(art.text, 0, 0, error);
   if (!raster) {

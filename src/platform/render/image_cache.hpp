@@ -44,6 +44,9 @@ class ImageCache {
   static int SizeStep(float pixels);
   // SVG text whose root element asks for `width` x `height` pixels instead of its own size.
   static std::string WithRootSize(std::string_view svg, int width, int height);
+  // How many pictures have been rasterised from SVG art so far (benchmarks mark the frames
+  // that drew art).
+  uint64_t ArtDrawn() const { return artDrawn_; }
 
  private:
   struct SvgArt {
@@ -65,6 +68,7 @@ class ImageCache {
   std::string paletteError_;
   bool paletteRead_ = false;
   uint64_t uses_ = 0;
+  uint64_t artDrawn_ = 0;
 };
 
 }  // namespace rw
