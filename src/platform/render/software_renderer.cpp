@@ -249,6 +249,9 @@ struct Resampled {
   uint64_t hash = 0;
   uint64_t lastDraw = 0;
   bool used = false;  // false: free, its storage kept for the next one
+  // Its pixels are still those of `key`: a free one is found again until its storage is taken
+  // (a screen left for a while, an interstitial, and shown again as it was).
+  bool kept = false;
   std::vector<uint8_t> rgba;
   // Per row: the columns [begin, end) holding anything, and whether all of those are opaque.
   struct Row {
@@ -422,22 +425,28 @@ struct SoftwareRenderer::UprightQuad {
 
 struct SoftwareRenderer::Pictures {
   // Kept while drawn in one of the last few frames; a moving picture makes a new one each
-  // frame, which takes the storage of one gone stale.
+  // frame. One gone stale is found again until its storage is taken: new storage is made
+  // while the bounds allow, so a screen shown again (a stage's background after the previous
+  // clear's zoom and the interstitial, the same zoom at the next clear) finds its pictures.
   static constexpr uint64_t kKeepDraws = 4;
   static constexpr size_t kMaxBytes = size_t{64} << 20;
+  static constexpr size_t kMaxEntries = 256;
 
   std::vector<Resampled> entries;
   std::vector<uint64_t> hashes;  // of entries, scanned first
   std::vector<int32_t> columns;
   std::vector<uint8_t> mixed;
   uint64_t draw = 0;
+  size_t bytesHeld = 0;  // as of the last draw's end, and what was made since
 
   const Resampled& Get(const ResampleKey& key, const Bitmap& tex) {
     const uint64_t hash = key.Hash();
     for (size_t i = 0; i < hashes.size(); ++i) {
-      if (hashes[i] != hash || !entries[i].used || !(entries[i].key == key)) continue;
-      entries[i].lastDraw = draw;
-      return entries[i];
+      Resampled& e = entries[i];
+      if (hashes[i] != hash || !(e.used || e.kept) || !(e.key == key)) continue;
+      e.used = true;
+      e.lastDraw = draw;
+      return e;
     }
     Resampled& slot = FreeSlot(static_cast<size_t>(key.width) * key.height * 4);
     slot.key = key;
@@ -446,6 +455,7 @@ struct SoftwareRenderer::Pictures {
     slot.lastDraw = draw;
     hashes[static_cast<size_t>(&slot - entries.data())] = hash;
     Resample(tex, slot, columns, mixed);
+    slot.kept = true;
     return slot;
   }
   // Frees what has not been drawn lately, and the oldest while over the memory bound.
@@ -465,25 +475,46 @@ struct SoftwareRenderer::Pictures {
       if (!oldest) break;
       bytes -= oldest->Bytes();
       oldest->used = false;
+      oldest->kept = false;
       oldest->rgba = {};
       oldest->rows = {};
     }
+    bytesHeld = bytes;
     ++draw;
   }
 
  private:
   Resampled& FreeSlot(size_t bytes) {
-    Resampled* best = nullptr;
+    // A free slot with nothing worth keeping (the smallest that holds the picture); else the
+    // kept one that holds it with the least to spare, so large pictures, the dearest to
+    // resample, stay longest and a moving sprite takes the storage of its own last places.
+    Resampled *empty = nullptr, *smallest = nullptr, *oldest = nullptr;
     for (Resampled& e : entries) {
       if (e.used) continue;
-      // The smallest storage that holds it, else the largest there is.
-      const bool fits = e.rgba.capacity() >= bytes;
-      if (!best ||
-          (fits && (best->rgba.capacity() < bytes || e.rgba.capacity() < best->rgba.capacity())) ||
-          (!fits && best->rgba.capacity() < bytes && e.rgba.capacity() > best->rgba.capacity()))
-        best = &e;
+      const size_t capacity = e.rgba.capacity();
+      const bool fits = capacity >= bytes;
+      if (!e.kept) {
+        if (!empty ||
+            (fits && (empty->rgba.capacity() < bytes || capacity < empty->rgba.capacity())))
+          empty = &e;
+        continue;
+      }
+      if (!oldest || e.lastDraw < oldest->lastDraw) oldest = &e;
+      if (fits && (!smallest || capacity < smallest->rgba.capacity() ||
+                   (capacity == smallest->rgba.capacity() && e.lastDraw < smallest->lastDraw)))
+        smallest = &e;
     }
-    if (best) return *best;
+    if (empty && empty->rgba.capacity() >= bytes) return *empty;
+    if (entries.size() < kMaxEntries && bytesHeld + bytes <= kMaxBytes) {
+      bytesHeld += bytes;
+      if (empty) return *empty;
+      entries.emplace_back();
+      hashes.push_back(0);
+      return entries.back();
+    }
+    if (smallest) return *smallest;
+    if (oldest) return *oldest;
+    if (empty) return *empty;
     entries.emplace_back();
     hashes.push_back(0);
     return entries.back();

@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 // A picture kept from an earlier frame is used only where it was made for: moved by a
-// fraction of a pixel, scaled, retinted or given other texels, it is drawn afresh.
+// fraction of a pixel, scaled, retinted or given other texels, it is drawn afresh; one left
+// for a while and drawn again as it was shows what a fresh raster would.
 TEST(PictureRaster, ALaterFrameNeverShowsAStalePicture) {
   const BitmapPtr picture = TestPicture(20, 14);
   auto changed = std::make_shared<Bitmap>(20, 14);  // other texels, so another id
@@ -192,6 +193,18 @@ TEST(PictureRaster, ALaterFrameNeverShowsAStalePicture) {
     fresh.Draw(list);
     kept.Draw(list);
     EXPECT_TRUE(kept.Frame().rgba == fresh.Frame().rgba) << change.what;
+  }
+  // Left for a while (a few frames, or long enough for a moving picture to take the storage
+  // of every stale one), then drawn again where it was.
+  const DrawList back = ListOf(picture, at, white, true);
+  SoftwareRenderer fresh;
+  fresh.Draw(back);
+  for (const int away : {10, 600}) {
+    for (int frame = 0; frame < away; ++frame)
+      kept.Draw(ListOf(picture, {{10.0f + static_cast<float>(frame) * 0.01f, 31.5f}, at.size},
+                       white, true));
+    kept.Draw(back);
+    EXPECT_TRUE(kept.Frame().rgba == fresh.Frame().rgba) << "drawn again after " << away;
   }
 }
 
