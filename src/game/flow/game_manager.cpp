@@ -79,6 +79,9 @@ Task<> GameManager::DisplayTitle() {
     log::Error("GameManager: the main scene has no title screen to start from");
     co_return;
   }
+  // The stage the start button builds, while the title shows (not in its first frames, which
+  // draw the title's own art).
+  if (_scoreManager) DrawStageArtAhead(_scoreManager->StageLv);
   auto pushed = [title] { return !title || title->IsStartButtonPushed(); };
   co_await WaitUntil(pushed);
   if (title) StartTask(StartGame(_scoreManager->StageLv, false), "StartGame");
@@ -97,6 +100,14 @@ int GameManager::ChooseTemplateIndex(int stageLv, int templateCount,
       i = list[static_cast<size_t>(i)] - 1;
   }
   return i;
+}
+
+void GameManager::DrawStageArtAhead(int stageLv) const {
+  if (HasTestStage() || _stages.empty()) return;
+  const ObjectRef& stage =
+      _stages[static_cast<size_t>(ChooseTemplateIndex(stageLv, TemplateCount(), remoteConfigData))];
+  if (const StageManager* manager = stage ? stage->GetComponent<StageManager>() : nullptr)
+    game::DrawStageArtAhead(*manager, false);
 }
 
 bool GameManager::RefuseWhileStarting(const char* what) const {

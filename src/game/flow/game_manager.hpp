@@ -54,6 +54,8 @@ class GameManager : public ComponentOf<GameManager, StageChoice> {
   void SetStartLevelOverride(int level) { startLevelOverride_ = level; }
   float AdsShowTime() const { return _adsShowTime; }
   float AdsShowTimeLimit() const { return _adsShowTimeLimit; }
+  // Has the art of the stage that level `stageLv` builds drawn ahead (see DrawStageArtAhead).
+  void DrawStageArtAhead(int stageLv) const;
   int TemplateCount() const { return static_cast<int>(_stages.size()); }
 
   Ref<UIControlManager> _uiControlManager;

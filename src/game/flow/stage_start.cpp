@@ -3,6 +3,7 @@
 #include "game/flow/game_manager.hpp"
 
 #include "game/flow/stage_manager.hpp"
+#include "game/flow/stage_setting_manager.hpp"
 #include "game/flow/ui_control_manager.hpp"
 #include "game/persistence/score_manager.hpp"
 #include "game/rope/system_input_controller.hpp"
@@ -10,6 +11,9 @@
 #include "game/ui/in_game_ui_controller.hpp"
 #include "game/ui/stage_list_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/scene/scene.hpp"
 
 namespace rw::game {
 
@@ -38,6 +42,8 @@ void BeginStage(StageManager& stage, LineRenderingManager& rope, const StageCont
   if (sdk) sdk->ClearFlagForStage();
   stage.StartInGame(context.tutorial);
   if (sdk) sdk->SetActiveBannerVisibility(true);
+  // The result panels, shown at the end of the zoom.
+  DrawStageArtAhead(stage, true);
   if (!score) return;
   if (score->PlayedStageLv < score->StageLv) {
     if (sdk) sdk->ProgressionStartStage(score->StageLv);
@@ -45,6 +51,21 @@ void BeginStage(StageManager& stage, LineRenderingManager& rope, const StageCont
     score->Save();
   }
   if (sdk) sdk->SendEventStageStart(score->StageLv);
+  // The stage Next builds.
+  if (context.game) context.game->DrawStageArtAhead(ScoreManager::Raised(score->StageLv));
+}
+
+void DrawStageArtAhead(const StageManager& stage, bool zoomedOut) {
+  RenderSystem* render = stage.GetScene().System<RenderSystem>();
+  const Camera* camera = stage._mainCamera.Get();
+  if (!render || !camera) return;
+  float size = camera->OrthographicSize();
+  if (const StageSettingManager* settings = stage._stageSettingManager.Get()) {
+    const float authored =
+        zoomedOut ? settings->ZoomCameraSizeMax() : settings->ZoomCameraSizeMin();
+    if (authored > 0) size = authored;
+  }
+  render->DrawArtAhead(stage.Object(), camera->Object().Position().XY(), size);
 }
 
 }  // namespace rw::game

@@ -33,4 +33,10 @@ struct StageContext {
 // the context leaves empty is passed over.
 void BeginStage(StageManager& stage, LineRenderingManager& rope, const StageContext& context);
 
+// Has the art of `stage` (a live stage or a stage template) drawn ahead, off the main thread,
+// as its camera shows it in play or, `zoomedOut`, at the end of the result zoom where the
+// panels show, so the frames that first show it do not draw it. Nothing without a drawing
+// run.
+void DrawStageArtAhead(const StageManager& stage, bool zoomedOut);
+
 }  // namespace rw::game

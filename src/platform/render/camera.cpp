@@ -13,15 +13,24 @@ const Screen& Camera::ViewScreen() const {
   return screen ? *screen : kReference;
 }
 
-float Camera::PixelsPerUnit() const {
+namespace {
+float PixelsPerUnitOf(float orthographicSize, const Screen& screen) {
   // A size of zero or less would fold the world into a point; keep it tiny instead.
-  return static_cast<float>(ViewScreen().Height()) / (2 * std::max(_orthographicSize, 1e-4f));
+  return static_cast<float>(screen.Height()) / (2 * std::max(orthographicSize, 1e-4f));
+}
+}  // namespace
+
+float Camera::PixelsPerUnit() const {
+  return PixelsPerUnitOf(_orthographicSize, ViewScreen());
 }
 
 Affine2 Camera::WorldToView() const {
-  const float ppu = PixelsPerUnit();
-  const Vec3 eye = Object().Position();
-  const Vec2 half = ViewScreen().Size() / 2;
+  return WorldToViewOf(Object().Position().XY(), _orthographicSize, ViewScreen());
+}
+
+Affine2 Camera::WorldToViewOf(Vec2 eye, float orthographicSize, const Screen& screen) {
+  const float ppu = PixelsPerUnitOf(orthographicSize, screen);
+  const Vec2 half = screen.Size() / 2;
   return {ppu, 0, 0, -ppu, half.x - eye.x * ppu, half.y + eye.y * ppu};
 }
 

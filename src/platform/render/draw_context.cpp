@@ -11,9 +11,8 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2& toView, ColorR
   if (color.a <= 0) return;
   if (sprite.IsImage()) {
     // Drawn at the size it covers on screen, so SVG art stays sharp.
-    const float width = toView.ApplyVector({1, 0}).Length();
-    const float height = toView.ApplyVector({0, 1}).Length();
-    BitmapPtr bitmap = images_ ? images_->GetSized(sprite.image, width, height) : nullptr;
+    const Vec2 size = PictureSize(toView);
+    BitmapPtr bitmap = images_ ? images_->GetSized(sprite.image, size.x, size.y) : nullptr;
     if (bitmap) geometry::TexturedQuad(list_, bitmap, toView, color);
     return;
   }

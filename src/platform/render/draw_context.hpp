@@ -33,6 +33,10 @@ class DrawContext {
 
   // A sprite filling the unit square [-0.5, 0.5]^2 (y up) mapped into view pixels.
   void DrawSprite(const Sprite& sprite, const Affine2& toView, ColorRgba color);
+  // The view pixels a picture drawn by DrawSprite through `toView` covers, across and down.
+  static Vec2 PictureSize(const Affine2& toView) {
+    return {toView.ApplyVector({1, 0}).Length(), toView.ApplyVector({0, 1}).Length()};
+  }
 
   // Text whose box is placed so that its point `pivot` (0..1 across, 0..1 down) lies at
   // `at` in view pixels; `rotationDegrees` turns it about that point (counter-clockwise).

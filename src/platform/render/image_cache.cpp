@@ -1,9 +1,11 @@
 #include "platform/render/image_cache.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/log/log.hpp"
 #include "platform/render/png_io.hpp"
@@ -91,37 +93,26 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   }
   SvgArt& art = LoadSvg(relativePath);
   if (art.text.empty()) return nullptr;
-  // 0 x 0 asks for the drawing's own size. The longer side is rounded to its step and the
-  // other follows, so the picture keeps the shape it is drawn in.
-  int w = 0, h = 0;
-  if (width > 0 && height > 0) {
-    const bool wide = width >= height;
-    const int longer = SizeStep(wide ? width : height);
-    const int shorter =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(longer) *
-                                                 (wide ? height / width : width / height))));
-    w = wide ? longer : shorter;
-    h = wide ? shorter : longer;
-  }
+  const auto [w, h] = DrawnSize(width, height);
   ++uses_;
-  // A picture drawn a little larger in the same shape serves too: a camera zooming out
-  // shrinks every sprite, and drawing large art again costs milliseconds.
-  SvgArt::Sized* best = nullptr;
-  for (auto& sized : art.sizes) {
-    const bool exact = sized.width == w && sized.height == h;
-    const bool larger = w > 0 && sized.width >= w && sized.height >= h &&
-                        static_cast<float>(sized.width) <= kMaxShrink * static_cast<float>(w) &&
-                        std::abs(sized.width * h - sized.height * w) <= std::max(w, h);
-    if ((exact || larger) && (!best || sized.width < best->width)) best = &sized;
-  }
-  if (best) {
+  if (SvgArt::Sized* best = Serving(art, w, h)) {
     best->lastUse = uses_;
     return best->bitmap;
   }
   std::string error;
-  ++artDrawn_;
-  auto raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)
-                               : RasteriseSvg(art.text, 0, 0, error);
+  std::optional<Bitmap> raster;
+  const auto ahead = std::find_if(ahead_.begin(), ahead_.end(), [&](const auto& a) {
+    return a->path == relativePath && a->width == w && a->height == h;
+  });
+  if (ahead != ahead_.end()) {
+    raster = (*ahead)->bitmap.get();
+    error = (*ahead)->error;
+    ahead_.erase(ahead);
+  } else {
+    ++artDrawn_;
+    raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)
+                            : RasteriseSvg(art.text, 0, 0, error);
+  }
   if (!raster) {
     log::Error("render: cannot draw the image '" + relativePath + "': " + error);
     art.text.clear();
@@ -134,6 +125,60 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   }
   art.sizes.push_back({w, h, std::make_shared<const Bitmap>(std::move(*raster)), uses_});
   return art.sizes.back().bitmap;
+}
+
+void ImageCache::DrawAhead(const std::string& relativePath, float width, float height) {
+  if (!IsSvg(relativePath) || images_.count(relativePath)) return;
+  SvgArt& art = LoadSvg(relativePath);
+  if (art.text.empty()) return;
+  const auto [w, h] = DrawnSize(width, height);
+  if (Serving(art, w, h)) return;
+  for (const auto& a : ahead_)
+    if (a->path == relativePath && a->width == w && a->height == h) return;
+  if (ahead_.size() >= kMaxAhead) {
+    const auto done = std::find_if(ahead_.begin(), ahead_.end(), [](const auto& a) {
+      return a->bitmap.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (done == ahead_.end()) return;  // every one still drawing: nothing more for now
+    ahead_.erase(done);
+  }
+  auto next = std::make_unique<Ahead>(Ahead{relativePath, w, h, {}, {}});
+  std::string svg = w > 0 && h > 0 ? WithRootSize(art.text, w, h) : art.text;
+  Ahead* slot = next.get();
+  try {
+    slot->bitmap = std::async(std::launch::async, [slot, svg = std::move(svg), w = w, h = h] {
+      return RasteriseSvg(svg, w, h, slot->error);
+    });
+  } catch (const std::system_error&) {
+    return;  // no threads (the browser build): drawn when first shown
+  }
+  ahead_.push_back(std::move(next));
+}
+
+std::pair<int, int> ImageCache::DrawnSize(float width, float height) {
+  // The longer side is rounded to its step and the other follows, so the picture keeps the
+  // shape it is drawn in.
+  if (!(width > 0 && height > 0)) return {0, 0};
+  const bool wide = width >= height;
+  const int longer = SizeStep(wide ? width : height);
+  const int shorter =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(longer) *
+                                               (wide ? height / width : width / height))));
+  return wide ? std::pair{longer, shorter} : std::pair{shorter, longer};
+}
+
+ImageCache::SvgArt::Sized* ImageCache::Serving(SvgArt& art, int w, int h) {
+  // A picture drawn a little larger in the same shape serves too: a camera zooming out
+  // shrinks every sprite, and drawing large art again costs milliseconds.
+  SvgArt::Sized* best = nullptr;
+  for (auto& sized : art.sizes) {
+    const bool exact = sized.width == w && sized.height == h;
+    const bool larger = w > 0 && sized.width >= w && sized.height >= h &&
+                        static_cast<float>(sized.width) <= kMaxShrink * static_cast<float>(w) &&
+                        std::abs(sized.width * h - sized.height * w) <= std::max(w, h);
+    if ((exact || larger) && (!best || sized.width < best->width)) best = &sized;
+  }
+  return best;
 }
 
 void ImageCache::Put(const std::string& relativePath, Bitmap bitmap) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,11 @@ class ImageCache {
   // again a few times, not every frame. A drawing keeps its own aspect, centred, unless its
   // root says preserveAspectRatio="none".
   BitmapPtr GetSized(const std::string& relativePath, float width, float height);
+  // Starts drawing the SVG picture GetSized would give for `width` x `height` on a thread of
+  // its own, so the frame that first shows it finds it drawn (or waits for the rest of the
+  // drawing); the picture is the same either way. Nothing happens when a drawing already
+  // serves that size, nor without threads (the browser build).
+  void DrawAhead(const std::string& relativePath, float width, float height);
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
 
@@ -44,8 +51,8 @@ class ImageCache {
   static int SizeStep(float pixels);
   // SVG text whose root element asks for `width` x `height` pixels instead of its own size.
   static std::string WithRootSize(std::string_view svg, int width, int height);
-  // How many pictures have been rasterised from SVG art so far (benchmarks mark the frames
-  // that drew art).
+  // How many pictures have been rasterised from SVG art where they were asked for, not ahead,
+  // so far (benchmarks mark the frames that drew art).
   uint64_t ArtDrawn() const { return artDrawn_; }
 
  private:
@@ -58,7 +65,20 @@ class ImageCache {
     };
     std::vector<Sized> sizes;
   };
+  struct Ahead {
+    std::string path;
+    int width, height;
+    std::future<std::optional<Bitmap>> bitmap;
+    std::string error;  // written by the drawing's thread before the future is ready
+  };
+  // Drawings ahead not asked for yet beyond this many give way, the oldest finished first.
+  static constexpr size_t kMaxAhead = 48;
+
   SvgArt& LoadSvg(const std::string& relativePath);
+  // The drawn size for about `width` x `height` (0 x 0: the drawing's own).
+  static std::pair<int, int> DrawnSize(float width, float height);
+  // A drawing of `art` that serves `w` x `h`: that size, or one a little larger in its shape.
+  static SvgArt::Sized* Serving(SvgArt& art, int w, int h);
   const Palette* GamePalette(std::string& error);
 
   std::filesystem::path assetsDir_;
@@ -69,6 +89,7 @@ class ImageCache {
   bool paletteRead_ = false;
   uint64_t uses_ = 0;
   uint64_t artDrawn_ = 0;
+  std::vector<std::unique_ptr<Ahead>> ahead_;
 };
 
 }  // namespace rw

@@ -9,8 +9,10 @@
 #include "platform/render/draw_context.hpp"
 #include "platform/render/drawable.hpp"
 #include "platform/render/geometry.hpp"
+#include "platform/render/image_cache.hpp"
 #include "platform/render/render_backend.hpp"
 #include "platform/render/scene_walk.hpp"
+#include "platform/render/sprite_renderer.hpp"
 #include "platform/render/text_rasterizer.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -30,6 +32,27 @@ const Screen& RenderSystem::ViewScreen() const {
   static const Screen kReference;
   const Screen* screen = scene_.System<Screen>();
   return screen ? *screen : kReference;
+}
+
+void RenderSystem::DrawArtAhead(const SceneObject& root, Vec2 cameraPosition,
+                                float orthographicSize) {
+  // Runs that draw only a picture now and then (headless tools) would draw it for nothing.
+  if (!images_ || !backend_.DrawsFrames() || drawOnDemand_) return;
+  const Affine2 worldToView = Camera::WorldToViewOf(cameraPosition, orthographicSize, ViewScreen());
+  struct Walk {
+    ImageCache& images;
+    const Affine2& worldToView;
+    void operator()(const SceneObject& object) {
+      for (const SpriteRenderer* sprite : object.GetComponents<SpriteRenderer>()) {
+        if (!sprite->Enabled() || !sprite->GetSprite().IsImage()) continue;
+        const Vec2 size = DrawContext::PictureSize(worldToView * sprite->SpriteToWorld());
+        images.DrawAhead(sprite->GetSprite().image, size.x, size.y);
+      }
+      for (const ObjectRef& child : object.Children())
+        if (const SceneObject* c = child.Get()) (*this)(*c);
+    }
+  } walk{*images_, worldToView};
+  walk(root);
 }
 
 void RenderSystem::BuildDrawList(DrawList& list) {

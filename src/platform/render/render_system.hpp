@@ -14,6 +14,7 @@
 namespace rw {
 
 class Scene;
+class SceneObject;
 class Drawable;
 class RenderBackend;
 class ImageCache;
@@ -60,6 +61,13 @@ class RenderSystem final : public FrameSystem {
   // The overlay of collider outlines, rays and contacts (from the scene's DebugShapeSource).
   bool DebugOverlay() const { return debugOverlay_; }
   void SetDebugOverlay(bool on) { debugOverlay_ = on; }
+
+  // Draws ahead, off the main thread, the art of the world sprites under `root` (inactive ones
+  // and templates too) at the size a main camera at `cameraPosition` with `orthographicSize`
+  // shows them, so the frame that first shows them does not wait for it (see
+  // ImageCache::DrawAhead). For screens that come next: a stage's result panels, the next
+  // stage.
+  void DrawArtAhead(const SceneObject& root, Vec2 cameraPosition, float orthographicSize);
 
   // Builds the frame's draw list without drawing it (tests, benchmarks).
   void BuildDrawList(DrawList& out);

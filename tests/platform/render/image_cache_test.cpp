@@ -59,6 +59,30 @@ TEST_F(SvgArt, NearbyAndSomewhatSmallerSizesShareAPictureAndOldSizesAreForgotten
   EXPECT_TRUE(capture.Errors().empty());
 }
 
+// A picture drawn ahead on another thread is the one the frame would have drawn, counted as
+// drawn ahead; a size already served, a picture not yet asked for and a broken file draw
+// nothing ahead and change nothing.
+TEST_F(SvgArt, APictureDrawnAheadIsTheOneDrawnWhenShown) {
+  ImageCache plain{dir.Path()};
+  const BitmapPtr expected = plain.GetSized("halves.svg", 120, 60);
+  ASSERT_TRUE(expected);
+  images.DrawAhead("halves.svg", 120, 60);
+  images.DrawAhead("halves.svg", 120, 60);  // once is enough
+  images.DrawAhead("halves.svg", 118, 59);  // the same drawn size
+  const BitmapPtr ahead = images.GetSized("halves.svg", 120, 60);
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ(ahead->width, expected->width);
+  EXPECT_EQ(ahead->height, expected->height);
+  EXPECT_TRUE(ahead->rgba == expected->rgba);
+  EXPECT_EQ(images.ArtDrawn(), 0u) << "drawn in the frame after all";
+  images.DrawAhead("halves.svg", 110, 55);  // served by the one drawn: nothing to do
+  EXPECT_EQ(images.GetSized("halves.svg", 110, 55), ahead);
+  images.DrawAhead("missing.svg", 10, 10);
+  EXPECT_EQ(images.GetSized("missing.svg", 10, 10), nullptr);
+  EXPECT_EQ(capture.Errors().size(), 1u) << "one line for the missing file";
+  EXPECT_EQ(images.ArtDrawn(), 0u);
+}
+
 TEST_F(SvgArt, ASizeStepIsAtMostAboutFivePercentAndCapped) {
   for (float px : {1.0f, 7.3f, 40.0f, 96.0f, 333.3f, 1000.0f}) {
     EXPECT_GE(static_cast<float>(ImageCache::SizeStep(px)), px);
