@@ -93,7 +93,8 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   }
   SvgArt& art = LoadSvg(relativePath);
   if (art.text.empty()) return nullptr;
-  const auto [w, h] = DrawnSize(width, height);
+  const std::pair<int, int> drawn = DrawnSize(width, height);
+  const int w = drawn.first, h = drawn.second;
   ++uses_;
   if (SvgArt::Sized* best = Serving(art, w, h)) {
     best->lastUse = uses_;
@@ -131,7 +132,8 @@ void ImageCache::DrawAhead(const std::string& relativePath, float width, float h
   if (!IsSvg(relativePath) || images_.count(relativePath)) return;
   SvgArt& art = LoadSvg(relativePath);
   if (art.text.empty()) return;
-  const auto [w, h] = DrawnSize(width, height);
+  const std::pair<int, int> drawn = DrawnSize(width, height);
+  const int w = drawn.first, h = drawn.second;
   if (Serving(art, w, h)) return;
   for (const auto& a : ahead_)
     if (a->path == relativePath && a->width == w && a->height == h) return;
@@ -146,7 +148,7 @@ void ImageCache::DrawAhead(const std::string& relativePath, float width, float h
   std::string svg = w > 0 && h > 0 ? WithRootSize(art.text, w, h) : art.text;
   Ahead* slot = next.get();
   try {
-    slot->bitmap = std::async(std::launch::async, [slot, svg = std::move(svg), w = w, h = h] {
+    slot->bitmap = std::async(std::launch::async, [slot, svg = std::move(svg), w, h] {
       return RasteriseSvg(svg, w, h, slot->error);
     });
   } catch (const std::system_error&) {
