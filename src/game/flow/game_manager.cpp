@@ -19,6 +19,7 @@
 #include "game/ui/stage_list_controller.hpp"
 #include "game/ui/title_ui_controller.hpp"
 #include "platform/log/log.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace rw::game {
@@ -58,6 +59,13 @@ Task<> GameManager::DisplayTitle() {
   if (FadeUIController* fade = ui ? ui->GetFadeUIController() : nullptr) {
     fade->SetActiveFadeUI(true);
     fade->SetDark();
+  }
+  // The title's and the HUD's art, while the curtain is dark and the services start.
+  if (RenderSystem* render = GetScene().System<RenderSystem>(); render && ui) {
+    if (const TitleUIController* title = ui->GetTitleUIController())
+      render->DrawInterfaceArtAhead(title->Object());
+    if (const InGameUIController* hud = ui->GetInGameUIConroller())
+      render->DrawInterfaceArtAhead(hud->Object());
   }
   if (Ref<SdkManager> sdk = _sdkManager; sdk && !sdk->IsInitialized()) {
     co_await sdk->Initialize();

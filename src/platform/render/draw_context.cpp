@@ -12,6 +12,10 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2& toView, ColorR
   if (sprite.IsImage()) {
     // Drawn at the size it covers on screen, so SVG art stays sharp.
     const Vec2 size = PictureSize(toView);
+    if (drawAhead_) {
+      if (images_) images_->DrawAhead(sprite.image, size.x, size.y);
+      return;
+    }
     BitmapPtr bitmap = images_ ? images_->GetSized(sprite.image, size.x, size.y) : nullptr;
     if (bitmap) geometry::TexturedQuad(list_, bitmap, toView, color);
     return;
@@ -22,7 +26,7 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2& toView, ColorR
 }
 
 Vec2 DrawContext::MeasureText(std::string_view text, float pixelSize, TextAlign align) {
-  if (!text_) return {};
+  if (!text_ || drawAhead_) return {};
   const auto r = text_->Render(text, pixelSize, align);
   if (!r.bitmap) return {};
   return Vec2{static_cast<float>(r.bitmap->width), static_cast<float>(r.bitmap->height)} * r.scale;
@@ -30,7 +34,7 @@ Vec2 DrawContext::MeasureText(std::string_view text, float pixelSize, TextAlign 
 
 void DrawContext::DrawText(std::string_view text, float pixelSize, TextAlign align, Vec2 at,
                            Vec2 pivot, ColorRgba color, float rotationDegrees) {
-  if (!text_ || color.a <= 0) return;
+  if (!text_ || drawAhead_ || color.a <= 0) return;
   const auto r = text_->Render(text, pixelSize, align);
   if (!r.bitmap) return;
   const Vec2 size =

@@ -21,6 +21,9 @@ class DrawContext {
       : list_(list), screen_(screen), images_(images), text_(text) {}
 
   DrawList& List() { return list_; }
+  // Pictures are only asked to be drawn ahead (ImageCache::DrawAhead), not drawn; text is
+  // left out.
+  void SetDrawAhead(bool on) { drawAhead_ = on; }
   const Screen& GetScreen() const { return screen_; }
 
   // World units to view pixels through the camera being drawn.
@@ -52,6 +55,7 @@ class DrawContext {
   TextRasterizer* text_;
   Affine2 worldToView_;
   float pixelsPerUnit_ = 1;
+  bool drawAhead_ = false;
 };
 
 }  // namespace rw

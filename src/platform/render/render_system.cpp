@@ -55,6 +55,27 @@ void RenderSystem::DrawArtAhead(const SceneObject& root, Vec2 cameraPosition,
   walk(root);
 }
 
+void RenderSystem::DrawInterfaceArtAhead(const SceneObject& root) {
+  if (!images_ || !backend_.DrawsFrames() || drawOnDemand_) return;
+  const Screen& screen = ViewScreen();
+  aheadList_.Reset(screen.Width(), screen.Height(), ColorRgba{0, 0, 0, 1});
+  DrawContext context(aheadList_, screen, images_, text_);
+  context.SetDrawAhead(true);
+  struct Walk {
+    DrawContext& context;
+    void operator()(const SceneObject& object) {
+      for (const auto& component : object.Components()) {
+        const auto* drawable = dynamic_cast<const Drawable*>(component.get());
+        if (drawable && component->Enabled() && drawable->DrawSpace() == Drawable::Space::Screen)
+          drawable->Draw(context);
+      }
+      for (const ObjectRef& child : object.Children())
+        if (const SceneObject* c = child.Get()) (*this)(*c);
+    }
+  } walk{context};
+  walk(root);
+}
+
 void RenderSystem::BuildDrawList(DrawList& list) {
   const Screen& screen = ViewScreen();
   const Camera* camera = Camera::Main(scene_);

@@ -68,6 +68,8 @@ class RenderSystem final : public FrameSystem {
   // ImageCache::DrawAhead). For screens that come next: a stage's result panels, the next
   // stage.
   void DrawArtAhead(const SceneObject& root, Vec2 cameraPosition, float orthographicSize);
+  // The same for the interface drawables under `root` (inactive ones too) at their layout.
+  void DrawInterfaceArtAhead(const SceneObject& root);
 
   // Builds the frame's draw list without drawing it (tests, benchmarks).
   void BuildDrawList(DrawList& out);
@@ -91,6 +93,7 @@ class RenderSystem final : public FrameSystem {
   ImageCache* images_;
   TextRasterizer* text_;
   DrawList list_;
+  DrawList aheadList_;  // what drawing ahead leaves, thrown away
   std::vector<Item> items_;
   DebugShapes debugShapes_;
   bool debugOverlay_ = false;

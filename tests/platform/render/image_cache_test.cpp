@@ -6,7 +6,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/render/software_renderer.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/scene/scene.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rw {
@@ -81,6 +88,49 @@ TEST_F(SvgArt, APictureDrawnAheadIsTheOneDrawnWhenShown) {
   EXPECT_EQ(images.GetSized("missing.svg", 10, 10), nullptr);
   EXPECT_EQ(capture.Errors().size(), 1u) << "one line for the missing file";
   EXPECT_EQ(images.ArtDrawn(), 0u);
+}
+
+// A scene whose camera, off the origin, shows an inactive sprite of the test art.
+struct ArtScene {
+  explicit ArtScene(const std::filesystem::path& assets) : images(assets) {
+    scene.SetSystem(&screen);
+    scene.SetSystem(&render);
+    loop.AddSystem(render);
+    ObjectRef eye = scene.CreateObject("Camera");
+    eye->SetPosition({0.5f, 0.25f, -10});
+    eye->AddComponent<Camera>().SetOrthographicSize(4);
+    panel = scene.CreateObject("Panel");
+    ObjectRef board = scene.CreateObject("Board");
+    board->SetParent(panel, false);
+    board->SetPosition({-1, 0.5f, 0});
+    auto& sprite = board->AddComponent<SpriteRenderer>();
+    sprite.SetSprite(Sprite::Image("halves.svg"));
+    sprite.SetSize({3, 1.5f});
+    panel->SetActive(false);
+  }
+  void Show() {
+    panel->SetActive(true);
+    loop.Step(1.0f / 60);
+  }
+  Scene scene;
+  FrameLoop loop{scene};
+  Screen screen;
+  ImageCache images;
+  SoftwareRenderer backend;
+  RenderSystem render{scene, backend, &images};
+  ObjectRef panel;
+};
+
+// The art of sprites not shown yet, drawn ahead as a camera at that place and size will show
+// them, is what the frame that first shows them would draw: that frame draws none itself.
+TEST_F(SvgArt, ASpriteDrawnAheadFindsItsArtWhenFirstShown) {
+  ArtScene plain(dir.Path()), ahead(dir.Path());
+  ahead.render.DrawArtAhead(*ahead.panel, {0.5f, 0.25f}, 4);
+  plain.Show();
+  ahead.Show();
+  EXPECT_EQ(plain.images.ArtDrawn(), 1u);
+  EXPECT_EQ(ahead.images.ArtDrawn(), 0u);
+  EXPECT_TRUE(ahead.backend.Frame().rgba == plain.backend.Frame().rgba);
 }
 
 TEST_F(SvgArt, ASizeStepIsAtMostAboutFivePercentAndCapped) {
