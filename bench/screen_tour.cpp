@@ -27,7 +27,14 @@ using game::GameStatus;
 
 const fs::path kAssets = ROPEWRAP_SOURCE_DIR "/assets";
 constexpr float kFrame = 1.0f / 60;
-constexpr int kStages = 30;
+
+// As many stages as the main scene lists (0 when it cannot be read; the tour then says why).
+// Asked while the benchmarks register, before this file's globals may be set up.
+int StageCount() {
+  static const int count = static_cast<int>(
+      game::ReadStageList(fs::path(ROPEWRAP_SOURCE_DIR "/assets/main.json")).files.size());
+  return count;
+}
 
 fs::path ScratchDir() {
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -128,7 +135,7 @@ struct Tour {
     const SceneFileResult loaded = loader.LoadFile(kAssets / "main.json");
     if (!loaded.Ok()) return loaded.error;
     const game::StageList stages = game::ReadStageList(kAssets / "main.json");
-    if (!stages.error.empty() || stages.files.size() != kStages) return "the stage list";
+    if (!stages.error.empty()) return "the stage list: " + stages.error;
 
     Step(2);
     Capture("title");
@@ -140,7 +147,7 @@ struct Tour {
       return "the first stage was not cleared";
     Step(4);  // the rope winds back, the camera zooms out, the panel comes in
     Capture("success_panel");
-    for (int level = 2; level <= kStages; ++level) {
+    for (int level = 2; level <= StageCount(); ++level) {
       Game()->DebugGotoStage(level);
       if (!ReachPlay()) return "stage level " + std::to_string(level) + " never began";
       Capture(StageName());
@@ -200,7 +207,7 @@ const std::string& TourError() {
 std::vector<std::string> RealScreenNames() {
   std::vector<std::string> names = {"title"};
   char name[16];
-  for (int i = 1; i <= kStages; ++i) {
+  for (int i = 1; i <= StageCount(); ++i) {
     std::snprintf(name, sizeof name, "stage%02d", i);
     names.emplace_back(name);
   }
