@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -347,8 +348,14 @@ bool IsControl(std::string_view line, size_t i) {
 // line itself when it holds none, which is nearly always, so nothing is copied then.
 std::string_view Escaped(std::string_view line, std::string& storage) {
   size_t i = 0;
-  // Printable ASCII, nearly every character, in one compare each.
-  while (i < line.size() && static_cast<unsigned char>(line[i] - 0x20) < 0x5f) ++i;
+  // Printable ASCII, nearly every character, eight at a time: a byte below 0x20, at 0x7f or
+  // with its high bit set sets the high bit of its lane (or, through a borrow, of a later
+  // lane), and the careful scan below takes over from there.
+  constexpr uint64_t kLanes = 0x0101010101010101ull;
+  for (uint64_t w; i + 8 <= line.size(); i += 8) {
+    std::memcpy(&w, line.data() + i, 8);
+    if (((w - 0x20 * kLanes) | w | (w + kLanes)) & (0x80 * kLanes)) break;
+  }
   while (i < line.size() && !IsControl(line, i)) ++i;
   if (i == line.size()) return line;
   storage.assign(line.substr(0, i));
