@@ -119,11 +119,13 @@ class PhysicsWorld : public FrameSystem {
   void Sync();
   void Attach(Proxy& proxy);
   void Place(Proxy& proxy, uint32_t slot, const Affine2& world, bool outlineChanged);
+  void Turn(Proxy& proxy, const Affine2& world, bool outlineChanged);
   void Reshape(Proxy& proxy);
   void LeaveTree(Proxy& proxy);
   void Requery(Proxy& proxy, uint32_t slot);
   void FindCandidates();
   void FindTouching();
+  void Drop(size_t candidate);
   void Compare();
   void Deliver(const Event& event);
   void DeliverSide(int kind, bool sensor, uint32_t own, uint32_t other, Vec2 point, Vec2 normal);
@@ -163,6 +165,7 @@ class PhysicsWorld : public FrameSystem {
   size_t nextBodyLookup_ = 0;
   RigidBody2D* BodyOn(const SceneObject& object);
   uint32_t nextSerial_ = 1;
+  uint64_t searches_ = 0;  // pair searches so far (see Proxy::changed)
   bool reattach_ = false;
 };
 
