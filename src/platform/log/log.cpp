@@ -175,6 +175,7 @@ class FileSink : public Sink {
       if (kinds_.size() >= kMaxKinds) {  // many kinds: none of them repeats much
         kinds_.clear();
         recent_ = {};
+        previous_ = nullptr;
       }
       it = kinds_.emplace(std::string(kind), Last{}).first;
     }
@@ -186,8 +187,10 @@ class FileSink : public Sink {
   // Whether `line` is the same as the last line of its kind, seen within the window; records
   // it as the last of its kind either way.
   bool Repeats(std::string_view line, std::chrono::steady_clock::time_point now) {
-    const size_t equals = line.find(" = ");
-    Last& last = KindEntry(line.substr(0, equals));
+    // The same text as the line before it ("Flag = 0" four times a frame) is of the same kind.
+    Last& last = previous_ && previous_->text == line ? *previous_
+                                                      : KindEntry(line.substr(0, line.find(" = ")));
+    previous_ = &last;
     const bool repeats = last.text == line && now - last.at < options_.repeatWindow;
     if (!repeats) last.text.assign(line);
     last.at = now;
@@ -293,6 +296,7 @@ class FileSink : public Sink {
   // The repeat rule's state, kept under the registry's lock (see Write).
   std::map<std::string, Last, std::less<>> kinds_;
   std::array<Recent, 4> recent_{};
+  Last* previous_ = nullptr;  // the last line's kind
   size_t leftOut_ = 0;
   std::chrono::steady_clock::time_point lastCount_{};
   std::chrono::steady_clock::time_point lastFlush_{};
