@@ -23,8 +23,8 @@ enum Kind { kEnd, kBegin, kStay };
 constexpr size_t kMaxRaysKept = 256;
 // How far a collider's tree box reaches past its tight box when it goes back into the tree, in
 // steps of its last motion: ahead of the motion, and to every side.
-constexpr float kAheadReach = 8;
-constexpr float kSideReach = 1;
+constexpr float kAheadReach = 12;
+constexpr float kSideReach = 2;
 
 b2Vec2 ToB2(Vec2 v) {
   return {v.x, v.y};
@@ -274,7 +274,7 @@ void PhysicsWorld::Attach(Proxy& p) {
   if (p.InTree()) Requery(p, static_cast<uint32_t>(&p - proxies_.data()));
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(uint32_t layerMask) {
   bodyLookups_.fill({});  // components may have come and gone since the last step
   if (reattach_) {
     reattach_ = false;
@@ -283,6 +283,8 @@ void PhysicsWorld::Sync() {
   for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
+    // Left for the next step: a query for these layers passes over it whatever its place.
+    if (layerMask != kAllLayers && !((layerMask >> p.collider->Object().Layer()) & 1u)) continue;
     // A re-parented collider may now belong to another body.
     if (AncestorsChanged(p.collider->Object(), p.ancestors, p.ancestorCount, Proxy::kChain))
       p.attachDirty = true;
@@ -620,20 +622,20 @@ void PhysicsWorld::FindTouching() {
     }
     ++i;
     if (!MayTouch(a, b)) continue;
-    Pair pair;
+    const bool sensor = a.trigger || b.trigger;
+    if (!unchanged) {
+      c.tested = searches_;
+      c.touching = b2TestOverlap(a.aabb, b.aabb) && Touch(a, b, sensor, c.point, c.normal);
+    }
+    if (!c.touching) continue;
+    Pair& pair = current_.emplace_back();
     pair.serialA = c.serialA;
     pair.serialB = c.serialB;
     pair.slotA = c.slotA;
     pair.slotB = c.slotB;
-    pair.sensor = a.trigger || b.trigger;
-    if (!unchanged) {
-      c.tested = searches_;
-      c.touching = b2TestOverlap(a.aabb, b.aabb) && Touch(a, b, pair.sensor, c.point, c.normal);
-    }
-    if (!c.touching) continue;
+    pair.sensor = sensor;
     pair.point = c.point;
-    if (!pair.sensor) pair.normal = c.normal;
-    current_.push_back(pair);
+    if (!sensor) pair.normal = c.normal;
   }
   if (!droppedKeys_.empty()) {
     std::sort(droppedKeys_.begin(), droppedKeys_.end());
@@ -856,7 +858,8 @@ class PhysicsWorld::RayQuery {
 
 std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float maxDistance,
                                             uint32_t layerMask) {
-  Sync();
+  // Only what the ray can see need be where its object is now; the rest waits for the step.
+  Sync(layerMask);
   PhysicsDebugView::Ray record{origin, origin, false};
   auto keep = [this, &record] {
     if (rays_.size() < kMaxRaysKept) rays_.push_back(record);

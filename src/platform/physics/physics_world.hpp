@@ -116,7 +116,8 @@ class PhysicsWorld : public FrameSystem {
   void BodyChanged() { reattach_ = true; }
 
   void MoveBodies(float step);
-  void Sync();
+  // Brings the colliders on the layers in `layerMask` up to date with their objects.
+  void Sync(uint32_t layerMask = kAllLayers);
   void Attach(Proxy& proxy);
   void Place(Proxy& proxy, uint32_t slot, const Affine2& world, bool outlineChanged);
   void Turn(Proxy& proxy, const Affine2& world, bool outlineChanged);
