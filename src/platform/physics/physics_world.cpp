@@ -25,6 +25,9 @@ constexpr size_t kMaxRaysKept = 256;
 // steps of its last motion: ahead of the motion, and to every side.
 constexpr float kAheadReach = 12;
 constexpr float kSideReach = 2;
+// World units: far beyond the few millionths within which Box2D counts two outlines as
+// meeting, and beyond float error at the size of a stage.
+constexpr float kClearlyApart = 1e-3f;
 
 b2Vec2 ToB2(Vec2 v) {
   return {v.x, v.y};
@@ -494,11 +497,48 @@ bool MayTouch(const auto& a, const auto& b) {
   return (a.moving || b.moving) && !(a.ownerKey != 0 && a.ownerKey == b.ownerKey);
 }
 
+// The largest distance from p's sides to q's nearest corner, with q's corners in p's frame
+// through qToP: positive when a side of p separates them by that much, negative when every
+// side of p has q's outline at least that far inside.
+float SideSeparation(const b2PolygonShape& p, const b2PolygonShape& q, const b2Transform& qToP) {
+  b2Vec2 corners[b2_maxPolygonVertices];
+  for (int32 j = 0; j < q.m_count; ++j) corners[j] = b2Mul(qToP, q.m_vertices[j]);
+  float largest = -b2_maxFloat;
+  for (int32 i = 0; i < p.m_count; ++i) {
+    float nearest = b2_maxFloat;
+    for (int32 j = 0; j < q.m_count; ++j)
+      nearest = std::min(nearest, b2Dot(p.m_normals[i], corners[j] - p.m_vertices[i]));
+    largest = std::max(largest, nearest);
+  }
+  return largest;
+}
+
+// Box2D's overlap test (outlines that meet within a few millionths count), settled without
+// its iterative distance search for two polygons clearly apart or clearly overlapping: for
+// convex outlines without radius, a side of either that separates them by more than
+// kClearlyApart puts them further apart than that, and when no side of either comes within
+// kClearlyApart of separating them they overlap by more than that. Only pairs near meeting
+// take the search, so the answer is the search's.
+bool PiecesOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shape& b,
+                   const b2Transform& xfB) {
+  if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_polygon && a.m_radius == 0 &&
+      b.m_radius == 0) {
+    const auto& pa = static_cast<const b2PolygonShape&>(a);
+    const auto& pb = static_cast<const b2PolygonShape&>(b);
+    const float ab = SideSeparation(pa, pb, b2MulT(xfA, xfB));
+    if (ab > kClearlyApart) return false;
+    const float ba = SideSeparation(pb, pa, b2MulT(xfB, xfA));
+    if (ba > kClearlyApart) return false;
+    if (ab < -kClearlyApart && ba < -kClearlyApart) return true;
+  }
+  return b2TestOverlap(&a, 0, &b, 0, xfA, xfB);
+}
+
 // Exact overlap of two colliders' pieces, meeting outlines included.
 bool Overlap(const auto& a, const auto& b) {
   for (int i = 0; i < a.PieceCount(); ++i)
     for (int j = 0; j < b.PieceCount(); ++j)
-      if (b2TestOverlap(&a.Piece(i), 0, &b.Piece(j), 0, a.xf, b.xf)) return true;
+      if (PiecesOverlap(a.Piece(i), a.xf, b.Piece(j), b.xf)) return true;
   return false;
 }
 
