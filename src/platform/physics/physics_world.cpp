@@ -71,6 +71,7 @@ struct PhysicsWorld::Proxy {
   // colliders that have not changed since it was tested touches as it did then.
   uint64_t changed = 0;
   b2AABB aabb{};
+  b2AABB fat{};                    // the tree's box, while in the tree
   Collider2D* collider = nullptr;  // null once retired
   ComponentRefBase colliderRef;
   ObjectRef object;
@@ -354,10 +355,11 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
   }
   if (!p.InTree()) {
     p.treeId = tree_->CreateProxy(p.aabb, SlotData(slot));
+    p.fat = tree_->GetFatAABB(p.treeId);
     Requery(p, slot);
     return;
   }
-  if (tree_->GetFatAABB(p.treeId).Contains(p.aabb)) return;
+  if (p.fat.Contains(p.aabb)) return;
   // Out of its tree box: back in with a box that runs well ahead of the motion (a dragged
   // hand, the rope behind it) and a little to its sides, so that a collider that keeps moving
   // is put back every dozen steps or so rather than every few. The motion is that of the
@@ -378,6 +380,7 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
   (ahead.x < 0 ? wide.lowerBound.x : wide.upperBound.x) += ahead.x;
   (ahead.y < 0 ? wide.lowerBound.y : wide.upperBound.y) += ahead.y;
   tree_->MoveProxy(p.treeId, wide, b2Vec2(0, 0));
+  p.fat = tree_->GetFatAABB(p.treeId);
   Requery(p, slot);
 }
 
@@ -607,7 +610,7 @@ void PhysicsWorld::FindCandidates() {
     if (!m.collider || !m.InTree()) continue;
     found_.clear();
     CandidateQuery query(*tree_, found_);
-    tree_->Query(&query, tree_->GetFatAABB(m.treeId));
+    tree_->Query(&query, m.fat);
     for (uint32_t otherSlot : found_) {
       const Proxy& o = proxies_[otherSlot];
       if (otherSlot == slot || !MayTouch(m, o)) continue;
@@ -656,7 +659,7 @@ void PhysicsWorld::FindTouching() {
     // Neither moved nor changed shape since the last test: the tree boxes still overlap and
     // the exact answer stands.
     const bool unchanged = a.changed < c.tested && b.changed < c.tested;
-    if (!unchanged && !b2TestOverlap(tree_->GetFatAABB(a.treeId), tree_->GetFatAABB(b.treeId))) {
+    if (!unchanged && !b2TestOverlap(a.fat, b.fat)) {
       Drop(i);
       continue;
     }
