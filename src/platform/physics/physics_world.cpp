@@ -284,11 +284,7 @@ void PhysicsWorld::Sync(uint32_t layerMask) {
     reattach_ = false;
     for (Proxy& p : proxies_) p.attachDirty = true;
   }
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-    Proxy& p = proxies_[slot];
-    if (!p.collider) continue;
-    // Left for the next step: a query for these layers passes over it whatever its place.
-    if (layerMask != kAllLayers && !((layerMask >> p.collider->Object().Layer()) & 1u)) continue;
+  const auto syncOne = [this](Proxy& p, uint32_t slot) {
     // A re-parented collider may now belong to another body.
     if (AncestorsChanged(p.collider->Object(), p.ancestors, p.ancestorCount, Proxy::kChain))
       p.attachDirty = true;
@@ -296,12 +292,23 @@ void PhysicsWorld::Sync(uint32_t layerMask) {
     if (!p.bodyEnabled) {
       LeaveTree(p);
       p.placed = false;
-      continue;
+      return;
     }
     const Affine2 world = p.collider->Object().LocalToWorld();
     const bool outlineChanged = !p.placed || p.geometryVersion != p.collider->GeometryVersion();
-    if (!outlineChanged && SameAffine(world, p.world)) continue;
+    if (!outlineChanged && SameAffine(world, p.world)) return;
     Place(p, slot, world, outlineChanged);
+  };
+  if (layerMask == kAllLayers) {
+    for (uint32_t slot = 0; slot < proxies_.size(); ++slot)
+      if (proxies_[slot].collider) syncOne(proxies_[slot], slot);
+    return;
+  }
+  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+    Proxy& p = proxies_[slot];
+    // Left for the next step: a query for these layers passes over the others whatever their
+    // place.
+    if (p.collider && ((layerMask >> p.collider->Object().Layer()) & 1u)) syncOne(p, slot);
   }
 }
 
