@@ -209,7 +209,7 @@ void PhysicsWorld::Register(RigidBody2D& body) {
   body.link_.world = this;
   body.link_.slot = static_cast<uint32_t>(bodies_.size());
   bodies_.push_back(&body);
-  reattach_ = true;
+  BodyChanged(body);
 }
 
 void PhysicsWorld::Unregister(RigidBody2D& body) {
@@ -218,7 +218,12 @@ void PhysicsWorld::Unregister(RigidBody2D& body) {
   bodies_[slot] = bodies_.back();
   bodies_[slot]->link_.slot = slot;
   bodies_.pop_back();
-  reattach_ = true;
+  BodyChanged(body);
+}
+
+void PhysicsWorld::BodyChanged(const RigidBody2D& body) {
+  // During a destroy the handles already read empty, but the object and its id are there.
+  reattachBelow_.push_back(body.Object().Handle().Id());
 }
 
 bool PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
@@ -280,9 +285,22 @@ void PhysicsWorld::Attach(Proxy& p) {
 
 void PhysicsWorld::Sync(uint32_t layerMask) {
   bodyLookups_.fill({});  // components may have come and gone since the last step
-  if (reattach_) {
-    reattach_ = false;
-    for (Proxy& p : proxies_) p.attachDirty = true;
+  if (!reattachBelow_.empty()) {
+    // A body that came, went or changed its type matters to the colliders on its object and
+    // below it (as of their last look up the parents; one moved since looks again anyway).
+    for (Proxy& p : proxies_) {
+      if (!p.collider || p.attachDirty) continue;
+      const ObjectId own = p.object.Id();
+      for (const ObjectId id : reattachBelow_) {
+        if (p.ancestorCount < 0 || own == id ||
+            std::find(p.ancestors, p.ancestors + p.ancestorCount, id) !=
+                p.ancestors + p.ancestorCount) {
+          p.attachDirty = true;
+          break;
+        }
+      }
+    }
+    reattachBelow_.clear();
   }
   const auto syncOne = [this](Proxy& p, uint32_t slot) {
     // A re-parented collider may now belong to another body.

@@ -113,7 +113,7 @@ class PhysicsWorld : public FrameSystem {
   void Unregister(Collider2D& collider);
   void Register(RigidBody2D& body);
   void Unregister(RigidBody2D& body);
-  void BodyChanged() { reattach_ = true; }
+  void BodyChanged(const RigidBody2D& body);
 
   void MoveBodies(float step);
   // Brings the colliders on the layers in `layerMask` up to date with their objects.
@@ -167,7 +167,8 @@ class PhysicsWorld : public FrameSystem {
   RigidBody2D* BodyOn(const SceneObject& object);
   uint32_t nextSerial_ = 1;
   uint64_t searches_ = 0;  // pair searches so far (see Proxy::changed)
-  bool reattach_ = false;
+  // Objects whose body came, went or changed type since the last sync.
+  std::vector<ObjectId> reattachBelow_;
 };
 
 }  // namespace rw

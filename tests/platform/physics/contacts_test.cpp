@@ -370,6 +370,34 @@ TEST_F(ContactTest, ColliderMovedUnderABodyBecomesPartOfIt) {
   EXPECT_EQ(Changes(*goalLog), "ContactBegin:Hand ContactEnd:Hand ContactBegin:Wall");
 }
 
+// A body that comes, goes or changes type above a collider changes what the collider belongs
+// to, even with another body elsewhere coming and going in the same step.
+TEST_F(ContactTest, ABodyAboveAColliderTakesItInAndLetsItGo) {
+  ObjectRef wall = Object("Wall", {0, 0}, "Placement");
+  Box(wall, {1, 1});
+  auto wallLog = Record(wall);
+  ObjectRef holder = Object("Holder", {0, 0});
+  ObjectRef part = Object("Part", {0.5f, 0}, "hand", holder);
+  Box(part, {1, 1});
+  ObjectRef elsewhere = Object("Elsewhere", {9, 0});
+  Steps(1);
+  ASSERT_EQ(Changes(*wallLog), "");  // two static colliders never touch
+
+  auto& body = Body(holder);
+  Body(elsewhere);
+  Steps(1);
+  EXPECT_EQ(Changes(*wallLog), "ContactBegin:Part");
+  body.SetType(BodyType::Static);
+  Steps(1);
+  EXPECT_EQ(Changes(*wallLog), "ContactBegin:Part ContactEnd:Part");
+  body.SetType(BodyType::Kinematic);
+  Steps(1);
+  body.SetEnabled(false);
+  Steps(1);
+  EXPECT_EQ(Changes(*wallLog),
+            "ContactBegin:Part ContactEnd:Part ContactBegin:Part ContactEnd:Part");
+}
+
 TEST_F(ContactTest, TriggerToggledMidContactSwitchesKind) {
   ObjectRef wall = Object("Wall", {0, 0}, "Placement");
   auto& box = Box(wall, {1, 1});
