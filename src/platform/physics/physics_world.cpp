@@ -808,16 +808,19 @@ void PhysicsWorld::Deliver(const Event& event) {
 
 void PhysicsWorld::DeliverSide(int kind, bool sensor, uint32_t own, uint32_t other, Vec2 point,
                                Vec2 normal) {
-  SceneObject* object = proxies_[own].object.Get();
-  if (!object) return;
   // Bits in the order of the hook table below.
   const auto bit = static_cast<uint8_t>(1u << ((sensor ? 3 : 0) + kind));
-  if (Proxy& p = proxies_[own]; p.hooksStamp != scene_.HierarchyStamp()) {
+  Proxy& p = proxies_[own];
+  const uint64_t stamp = scene_.HierarchyStamp();
+  if (p.hooksStamp == stamp && !(p.hooks & bit)) return;
+  SceneObject* object = p.object.Get();
+  if (!object) return;
+  if (p.hooksStamp != stamp) {
     p.hooks = 0;
     for (const auto& c : object->Components()) p.hooks |= c->ContactHooks();
-    p.hooksStamp = scene_.HierarchyStamp();
+    p.hooksStamp = stamp;
+    if (!(p.hooks & bit)) return;
   }
-  if (!(proxies_[own].hooks & bit)) return;
   const ObjectRef otherObject = proxies_[other].object;
   const ComponentRefBase ownRef = proxies_[own].colliderRef;
   const ComponentRefBase otherRef = proxies_[other].colliderRef;
