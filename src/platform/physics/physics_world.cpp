@@ -526,8 +526,8 @@ bool MayTouch(const auto& a, const auto& b) {
 }
 
 // The largest distance from p's sides to q's nearest corner, with q's corners in p's frame
-// through qToP: positive when a side of p separates them by that much, negative when every
-// side of p has q's outline at least that far inside.
+// through qToP (or the first above kClearlyApart): positive when a side of p separates them by
+// that much, negative when every side of p has q's outline at least that far inside.
 float SideSeparation(const b2PolygonShape& p, const b2PolygonShape& q, const b2Transform& qToP) {
   b2Vec2 corners[b2_maxPolygonVertices];
   for (int32 j = 0; j < q.m_count; ++j) corners[j] = b2Mul(qToP, q.m_vertices[j]);
@@ -536,6 +536,7 @@ float SideSeparation(const b2PolygonShape& p, const b2PolygonShape& q, const b2T
     float nearest = b2_maxFloat;
     for (int32 j = 0; j < q.m_count; ++j)
       nearest = std::min(nearest, b2Dot(p.m_normals[i], corners[j] - p.m_vertices[i]));
+    if (nearest > kClearlyApart) return nearest;  // apart: the rest cannot change the answer
     largest = std::max(largest, nearest);
   }
   return largest;
