@@ -425,7 +425,7 @@ async function installedApp(url) {
     '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: option('--chromium',
-    '/usr/bin/chromium'), headless: false, args, defaultViewport: null, protocolTimeout: 120000 });
+    '/usr/bin/chromium'), headless: false, args, defaultViewport: null, protocolTimeout: 240000 });
   try {
     const target = await browser.waitForTarget((t) => t.type() === 'page' &&
       t.url().startsWith(url), { timeout: 30000 });

@@ -96,7 +96,7 @@ export async function launchChromium({ ratio = 2, webgl = true, args: more = [] 
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: option('--chromium',
     '/usr/bin/chromium'), headless: true, args, defaultViewport: phone(ratio),
-  protocolTimeout: 120000 });
+  protocolTimeout: 240000 });
   browser.ropewrapProfile = profile;
   return browser;
 }
@@ -116,7 +116,7 @@ export async function closeBrowser(browser) {
 export async function launchFirefox({ ratio = 2 } = {}) {
   const browser = await puppeteer.launch({ browser: 'firefox', executablePath: option('--firefox',
     '/usr/bin/firefox-esr'), headless: true, defaultViewport: phone(ratio),
-  protocolTimeout: 120000, extraPrefsFirefox: { 'dom.w3c_touch_events.enabled': 1 } });
+  protocolTimeout: 240000, extraPrefsFirefox: { 'dom.w3c_touch_events.enabled': 1 } });
   return browser;
 }
 

@@ -117,7 +117,7 @@ StageList ReadStageList(const fs::path& mainScene) {
 
 StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainScene,
                       const fs::path& assets, const fs::path& stage, int number,
-                      const CheckRules& rules) {
+                      const CheckRules& rules, std::shared_ptr<const nlohmann::json> mainDocument) {
   StageCheck check;
   check.number = number;
   check.file = stage;
@@ -138,6 +138,10 @@ StageCheck CheckStage(const ComponentRegistry& registry, const fs::path& mainSce
   options.stage = stage;
   options.level = number;
   options.assets = assets;
+  std::string mainError;
+  options.mainDocument =
+      mainDocument ? std::move(mainDocument) : MainSceneWithoutStages(mainScene, mainError);
+  if (!options.mainDocument) return fail("does not load: " + mainError);
   StageSession played(registry, options);
   if (!played.Error().empty()) return fail("does not load: " + played.Error());
   if (!played.RunUntilPlaying(kStartSeconds))
@@ -227,13 +231,20 @@ int CheckStages(const ComponentRegistry& registry, const fs::path& mainScene,
         << ")\n";
     return 1;
   }
+  std::string mainError;
+  const std::shared_ptr<const nlohmann::json> mainDocument =
+      MainSceneWithoutStages(mainScene, mainError);
+  if (!mainDocument) {
+    out << "check-stages: " << mainError << "\n";
+    return 1;
+  }
   std::vector<std::string> failed;
   size_t checked = 0;
   for (size_t i = 0; i < list.files.size(); ++i) {
     if (only && static_cast<int>(i) + 1 != *only) continue;
     ++checked;
-    const StageCheck check =
-        CheckStage(registry, mainScene, assets, list.files[i], static_cast<int>(i) + 1, rules);
+    const StageCheck check = CheckStage(registry, mainScene, assets, list.files[i],
+                                        static_cast<int>(i) + 1, rules, mainDocument);
     out << check.line << "\n" << std::flush;
     if (!check.passed) failed.push_back(check.file.filename().string());
   }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,10 +44,12 @@ int CheckStages(const ComponentRegistry& registry, const std::filesystem::path& 
                 const std::filesystem::path& assets, std::ostream& out,
                 std::optional<int> only = std::nullopt, const CheckRules& rules = {});
 
-// The check of one stage file as stage `number` of the list.
+// The check of one stage file as stage `number` of the list. `mainDocument`, when given, is
+// the main scene as MainSceneWithoutStages read it (one read for every stage of a run).
 StageCheck CheckStage(const ComponentRegistry& registry, const std::filesystem::path& mainScene,
                       const std::filesystem::path& assets, const std::filesystem::path& stage,
-                      int number, const CheckRules& rules = {});
+                      int number, const CheckRules& rules = {},
+                      std::shared_ptr<const nlohmann::json> mainDocument = nullptr);
 
 // The longest cycle of the gimmicks that move by themselves from the stage start (movers,
 // swings, blinkers, orbits), in seconds; nullopt for a stage without one.

@@ -232,11 +232,19 @@ int ProbeWorker(const ComponentRegistry& registry, const fs::path& mainScene,
     out << "error " << list.error << "\n";
     return 1;
   }
+  std::string mainError;
+  const std::shared_ptr<const nlohmann::json> mainDocument =
+      MainSceneWithoutStages(mainScene, mainError);
+  if (!mainDocument) {
+    out << "error " << mainError << "\n";
+    return 1;
+  }
   for (size_t i = 0; i < list.files.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     if (only && number != *only) continue;
     StageSession::Options options;
     options.mainScene = mainScene;
+    options.mainDocument = mainDocument;
     options.stage = list.files[i];
     options.level = number;
     options.assets = assets;

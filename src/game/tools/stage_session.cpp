@@ -61,25 +61,26 @@ bool EmptyStageLists(nlohmann::json& node) {
 
 }  // namespace
 
-std::optional<std::string> MainSceneWithoutStages(const fs::path& mainScene, std::string& error) {
+std::shared_ptr<const nlohmann::json> MainSceneWithoutStages(const fs::path& mainScene,
+                                                             std::string& error) {
   std::ifstream in(mainScene);
   if (!in) {
     error = mainScene.string() + ": cannot be read";
-    return std::nullopt;
+    return nullptr;
   }
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json doc;
+  auto doc = std::make_shared<nlohmann::json>();
   std::string reason;
-  if (!ParseJson(text.str(), doc, reason, {.comments = true})) {
+  if (!ParseJson(text.str(), *doc, reason, {.comments = true})) {
     error = mainScene.string() + ": not valid JSON (" + reason + ")";
-    return std::nullopt;
+    return nullptr;
   }
-  if (!EmptyStageLists(doc)) {
+  if (!EmptyStageLists(*doc)) {
     error = mainScene.string() + ": has no GameManager";
-    return std::nullopt;
+    return nullptr;
   }
-  return doc.dump();
+  return doc;
 }
 
 namespace {
@@ -130,11 +131,13 @@ struct StageSession::World {
 
 StageSession::StageSession(const ComponentRegistry& registry, const Options& options)
     : world_(std::make_unique<World>(options, MakeScratchDir())) {
-  const std::optional<std::string> mainText = MainSceneWithoutStages(options.mainScene, error_);
-  if (!mainText) return;
+  const std::shared_ptr<const nlohmann::json> mainDocument =
+      options.mainDocument ? options.mainDocument
+                           : MainSceneWithoutStages(options.mainScene, error_);
+  if (!mainDocument) return;
   SceneLoader loader(world_->scene, registry);
-  const SceneFileResult main =
-      loader.LoadText(*mainText, options.mainScene.string(), {}, options.mainScene.parent_path());
+  const SceneFileResult main = loader.LoadDocument(*mainDocument, options.mainScene.string(), {},
+                                                   options.mainScene.parent_path());
   if (!main.Ok()) {
     error_ = main.error;
     return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class StageSession {
     int level = 3;                    // the stored level the run starts at
     bool drawsFrames = false;         // software renderer (for pictures) instead of none
     std::filesystem::path assets;     // images and fonts for the renderer
+    // The main scene as MainSceneWithoutStages read it, shared by the sessions of one tool
+    // run so that it is read and parsed once; when null, each session reads `mainScene`.
+    std::shared_ptr<const nlohmann::json> mainDocument;
   };
   struct PlayResult {
     GameStatus status = GameStatus::None;  // where the stage ended up
@@ -84,9 +88,10 @@ class StageSession {
   std::string error_;
 };
 
-// The main scene's text with the GameManager's stage list emptied, so that one stage is
-// played alone and a broken stage file elsewhere in the list cannot stop it from loading.
-std::optional<std::string> MainSceneWithoutStages(const std::filesystem::path& mainScene,
-                                                  std::string& error);
+// The main scene with the GameManager's stage list emptied, so that one stage is played
+// alone and a broken stage file elsewhere in the list cannot stop it from loading. Null with
+// `error` set when the file cannot be read or holds no GameManager.
+std::shared_ptr<const nlohmann::json> MainSceneWithoutStages(const std::filesystem::path& mainScene,
+                                                             std::string& error);
 
 }  // namespace rw::game

@@ -87,6 +87,8 @@ class SceneFileBuilder {
         options_(options) {}
 
   SceneFileResult Build(std::string_view text);
+  // The same from a parsed document, which must outlive the call.
+  SceneFileResult Build(const Json& doc);
 
  private:
   struct Pending {
@@ -537,14 +539,21 @@ ObjectRef SceneFileBuilder::LoadTemplate(const std::string& relative, const std:
 }
 
 SceneFileResult SceneFileBuilder::Build(std::string_view text) {
+  Json doc;
+  std::string syntax;
+  const bool parsedAhead = loader_.ahead_ && !loader_.chain_.empty() &&
+                           TakeParsed(loader_.ahead_->Wait(), loader_.chain_.back(), text, doc);
+  if (!parsedAhead && !ParseJson(text, doc, syntax, {.comments = true})) {
+    SceneFileResult result;
+    result.error = fileName_ + ": " + syntax;
+    return result;
+  }
+  return Build(doc);
+}
+
+SceneFileResult SceneFileBuilder::Build(const Json& doc) {
   SceneFileResult result;
   try {
-    Json doc;
-    std::string syntax;
-    const bool parsedAhead = loader_.ahead_ && !loader_.chain_.empty() &&
-                             TakeParsed(loader_.ahead_->Wait(), loader_.chain_.back(), text, doc);
-    if (!parsedAhead && !ParseJson(text, doc, syntax, {.comments = true}))
-      throw LoadError{fileName_ + ": " + syntax};
     if (!doc.is_object()) Fail("", "", "expected an object at the top of the file");
     if (auto objects = doc.find("objects"); objects != doc.end()) {
       for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -580,6 +589,18 @@ SceneFileResult SceneFileBuilder::Build(std::string_view text) {
 SceneFileResult SceneLoader::LoadText(std::string_view text, const std::string& fileName,
                                       const SceneFileOptions& options,
                                       const std::filesystem::path& baseDir) {
+  return Load(text, nullptr, fileName, options, baseDir);
+}
+
+SceneFileResult SceneLoader::LoadDocument(const Json& doc, const std::string& fileName,
+                                          const SceneFileOptions& options,
+                                          const std::filesystem::path& baseDir) {
+  return Load({}, &doc, fileName, options, baseDir);
+}
+
+SceneFileResult SceneLoader::Load(std::string_view text, const Json* doc,
+                                  const std::string& fileName, const SceneFileOptions& options,
+                                  const std::filesystem::path& baseDir) {
   if (depth_ == 0) {
     std::error_code ec;
     root_ =
@@ -589,7 +610,7 @@ SceneFileResult SceneLoader::LoadText(std::string_view text, const std::string& 
   }
   SceneFileBuilder builder(*this, fileName, baseDir, options);
   ++depth_;
-  SceneFileResult result = builder.Build(text);
+  SceneFileResult result = doc ? builder.Build(*doc) : builder.Build(text);
   --depth_;
   if (!result.Ok() && depth_ == 0) log::Error("scene file " + result.error);
   return result;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,11 +79,20 @@ class SceneLoader {
   SceneFileResult LoadText(std::string_view text, const std::string& fileName,
                            const SceneFileOptions& options = {},
                            const std::filesystem::path& baseDir = {});
+  // As LoadText, from a document parsed already (one read shared by many loads); `fileName`
+  // names it in errors.
+  SceneFileResult LoadDocument(const nlohmann::json& doc, const std::string& fileName,
+                               const SceneFileOptions& options = {},
+                               const std::filesystem::path& baseDir = {});
   // Files parsed ahead to take documents from; it must outlive the loads.
   void UseParsedAhead(SceneParseAhead* ahead) { ahead_ = ahead; }
 
  private:
   friend class SceneFileBuilder;
+  // Builds from `doc` when given, else parses `text`.
+  SceneFileResult Load(std::string_view text, const nlohmann::json* doc,
+                       const std::string& fileName, const SceneFileOptions& options,
+                       const std::filesystem::path& baseDir);
   SceneParseAhead* ahead_ = nullptr;
   Scene& scene_;
   const ComponentRegistry& registry_;
