@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,13 +78,16 @@ class FileSink : public Sink {
     ::close(fd_);
   }
 
+  // Called under the registry's lock, which serialises every write: the repeat rule's state
+  // is read and kept without the buffer's lock, so a line it leaves out costs no lock of its
+  // own.
   void Write(Level level, std::string_view line) override {
-    std::unique_lock lock(mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (level == Level::Info && !keepEvery_ && Repeats(line, now)) {
+    if (level == Level::Info && !keepEvery_ && Repeats(line, RepeatClock())) {
       ++leftOut_;
       return;
     }
+    std::unique_lock lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
     if (leftOut_ > 0 && now - lastCount_ >= options_.countEvery) AppendLeftOut();
     Append(level, line);
     if (unbuffered_ || level == Level::Error || buffer_.size() >= kReserve) {
@@ -94,10 +99,8 @@ class FileSink : public Sink {
     }
   }
 
-  void SetKeepEvery(bool keep) {
-    std::lock_guard lock(mutex_);
-    keepEvery_ = keep;
-  }
+  // Under the registry's lock, as Write.
+  void SetKeepEvery(bool keep) { keepEvery_ = keep; }
 
   void Append(Level level, std::string_view line) {
     AppendStamp();
@@ -144,17 +147,50 @@ class FileSink : public Sink {
     }
   }
 
+  // A coarse clock is plenty for a window of a second, and reading it costs a few
+  // nanoseconds where the precise one costs tens: the rule is asked several times a frame.
+  static std::chrono::steady_clock::time_point RepeatClock() {
+#if defined(CLOCK_MONOTONIC_COARSE) && !defined(__EMSCRIPTEN__)
+    timespec ts{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+      return std::chrono::steady_clock::time_point(
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+#endif
+    return std::chrono::steady_clock::now();
+  }
+
+  struct Last {
+    std::string text;
+    std::chrono::steady_clock::time_point at{};
+  };
+
+  // The entry for `kind`, made when missing. The last few kinds asked for are looked up first:
+  // a frame's lines come from a handful of kinds.
+  Last& KindEntry(std::string_view kind) {
+    for (const Recent& r : recent_)
+      if (r.last && *r.kind == kind) return *r.last;
+    auto it = kinds_.find(kind);
+    if (it == kinds_.end()) {
+      if (kinds_.size() >= kMaxKinds) {  // many kinds: none of them repeats much
+        kinds_.clear();
+        recent_ = {};
+        previous_ = nullptr;
+      }
+      it = kinds_.emplace(std::string(kind), Last{}).first;
+    }
+    std::move_backward(recent_.begin(), recent_.end() - 1, recent_.end());
+    recent_[0] = {&it->first, &it->second};
+    return it->second;
+  }
+
   // Whether `line` is the same as the last line of its kind, seen within the window; records
   // it as the last of its kind either way.
   bool Repeats(std::string_view line, std::chrono::steady_clock::time_point now) {
-    const size_t equals = line.find(" = ");
-    const std::string_view kind = line.substr(0, equals);
-    auto it = kinds_.find(kind);
-    if (it == kinds_.end()) {
-      if (kinds_.size() >= kMaxKinds) kinds_.clear();  // many kinds: none of them repeats much
-      it = kinds_.emplace(std::string(kind), Last{}).first;
-    }
-    Last& last = it->second;
+    // The same text as the line before it ("Flag = 0" four times a frame) is of the same kind.
+    Last& last = previous_ && previous_->text == line ? *previous_
+                                                      : KindEntry(line.substr(0, line.find(" = ")));
+    previous_ = &last;
     const bool repeats = last.text == line && now - last.at < options_.repeatWindow;
     if (!repeats) last.text.assign(line);
     last.at = now;
@@ -240,9 +276,9 @@ class FileSink : public Sink {
   static constexpr size_t kRetainOnFailure = 1024 * 1024;
   static constexpr size_t kMaxKinds = 256;
 
-  struct Last {
-    std::string text;
-    std::chrono::steady_clock::time_point at{};
+  struct Recent {
+    const std::string* kind = nullptr;
+    Last* last = nullptr;
   };
 
   const std::filesystem::path path_;
@@ -257,7 +293,10 @@ class FileSink : public Sink {
   bool failing_ = false;
   bool unbuffered_ = false;
   bool keepEvery_;
+  // The repeat rule's state, kept under the registry's lock (see Write).
   std::map<std::string, Last, std::less<>> kinds_;
+  std::array<Recent, 4> recent_{};
+  Last* previous_ = nullptr;  // the last line's kind
   size_t leftOut_ = 0;
   std::chrono::steady_clock::time_point lastCount_{};
   std::chrono::steady_clock::time_point lastFlush_{};
@@ -267,14 +306,14 @@ class FileSink : public Sink {
 };
 
 struct Registry {
+  // Guards the sinks and is held while a line is written, so lines from two threads never
+  // interleave and a sink being removed waits for the line being written to it.
   std::mutex mutex;
   std::vector<std::shared_ptr<Sink>> sinks;
   std::shared_ptr<TerminalSink> terminal = std::make_shared<TerminalSink>();
   std::shared_ptr<FileSink> file;
   bool terminalOn = true;
   bool verbose = false;  // the file keeps every line too
-  // Serialises the writes themselves so lines from two threads never interleave.
-  std::mutex writeMutex;
 };
 
 // Never destroyed: service threads and static destructors may log until the very end. The
@@ -313,6 +352,14 @@ bool IsControl(std::string_view line, size_t i) {
 // line itself when it holds none, which is nearly always, so nothing is copied then.
 std::string_view Escaped(std::string_view line, std::string& storage) {
   size_t i = 0;
+  // Printable ASCII, nearly every character, eight at a time: a byte below 0x20, at 0x7f or
+  // with its high bit set sets the high bit of its lane (or, through a borrow, of a later
+  // lane), and the careful scan below takes over from there.
+  constexpr uint64_t kLanes = 0x0101010101010101ull;
+  for (uint64_t w; i + 8 <= line.size(); i += 8) {
+    std::memcpy(&w, line.data() + i, 8);
+    if (((w - 0x20 * kLanes) | w | (w + kLanes)) & (0x80 * kLanes)) break;
+  }
   while (i < line.size() && !IsControl(line, i)) ++i;
   if (i == line.size()) return line;
   storage.assign(line.substr(0, i));
@@ -348,27 +395,12 @@ void Write(Level level, std::string_view text) {
   std::string storage;
   const std::string_view line = Escaped(text, storage);
   Registry& reg = TheRegistry();
-  // Copied out under the lock. The usual few sinks fit on the stack, so that writing a line
-  // allocates nothing.
-  constexpr size_t kInline = 8;
-  std::array<std::shared_ptr<Sink>, kInline> targets;
-  std::vector<std::shared_ptr<Sink>> moreTargets;
-  size_t count = 0;
-  auto add = [&](const std::shared_ptr<Sink>& sink) {
-    if (count < kInline)
-      targets[count++] = sink;
-    else
-      moreTargets.push_back(sink);
-  };
-  {
-    std::lock_guard lock(reg.mutex);
-    for (const auto& sink : reg.sinks) add(sink);
-    if (reg.terminalOn) add(reg.terminal);
-    if (reg.file) add(reg.file);
-  }
-  std::lock_guard lock(reg.writeMutex);
-  for (size_t i = 0; i < count; ++i) targets[i]->Write(level, line);
-  for (auto& sink : moreTargets) sink->Write(level, line);
+  // One lock a line: several diagnostic lines a frame are written while dragging.
+  std::lock_guard lock(reg.mutex);
+  for (const auto& sink : reg.sinks) sink->Write(level, line);
+  if (reg.terminalOn && (level != Level::Info || reg.terminal->verbose))
+    reg.terminal->Write(level, line);
+  if (reg.file) reg.file->Write(level, line);
 }
 
 void Info(std::string_view line) {
@@ -401,14 +433,9 @@ void SetTerminal(bool enabled) {
 
 void SetVerbose(bool verbose) {
   Registry& reg = TheRegistry();
-  std::shared_ptr<FileSink> file;
-  {
-    std::lock_guard lock(reg.mutex);
-    reg.verbose = verbose;
-    file = reg.file;
-  }
-  if (file) file->SetKeepEvery(verbose);
-  std::lock_guard lock(reg.writeMutex);  // the terminal sink reads it while writing
+  std::lock_guard lock(reg.mutex);
+  reg.verbose = verbose;
+  if (reg.file) reg.file->SetKeepEvery(verbose);
   reg.terminal->verbose = verbose;
 }
 

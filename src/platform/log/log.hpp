@@ -33,8 +33,8 @@ class Sink {
   virtual void Write(Level level, std::string_view line) = 0;
 };
 
-// Sinks are shared so that a line being written while another thread removes the sink
-// still finds it alive.
+// Lines reach the sinks one at a time, under the log's lock: RemoveSink waits for a line
+// being written, and a sink must not write lines or add or remove sinks itself.
 void AddSink(std::shared_ptr<Sink> sink);
 void RemoveSink(const std::shared_ptr<Sink>& sink);
 

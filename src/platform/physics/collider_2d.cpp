@@ -11,6 +11,12 @@ void Collider2D::SetOffset(Vec2 offset) {
   GeometryChanged();
 }
 
+void Collider2D::SetIsTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  GeometryChanged();
+}
+
 void Collider2D::VisitFields(FieldVisitor& v) {
   v.Field("isTrigger", isTrigger_);
   v.Field("offset", offset_);

@@ -27,12 +27,13 @@ struct ColliderGeometry {
 class Collider2D : public Component {
  public:
   bool IsTrigger() const { return isTrigger_; }
-  void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+  void SetIsTrigger(bool trigger);
   Vec2 Offset() const { return offset_; }
   void SetOffset(Vec2 offset);
 
   virtual void Geometry(ColliderGeometry& out) const = 0;
-  // Grows whenever the outline changes, so the world rebuilds shapes only then.
+  // Grows whenever the outline or the trigger flag changes, so the world looks at a collider
+  // again only then (and when it moves).
   uint32_t GeometryVersion() const { return geometryVersion_; }
 
   void VisitFields(FieldVisitor& v) override;

@@ -21,6 +21,13 @@ namespace {
 enum Kind { kEnd, kBegin, kStay };
 
 constexpr size_t kMaxRaysKept = 256;
+// How far a collider's tree box reaches past its tight box when it goes back into the tree, in
+// steps of its last motion: ahead of the motion, and to every side.
+constexpr float kAheadReach = 12;
+constexpr float kSideReach = 2;
+// World units: far beyond the few millionths within which Box2D counts two outlines as
+// meeting, and beyond float error at the size of a stage.
+constexpr float kClearlyApart = 1e-3f;
 
 b2Vec2 ToB2(Vec2 v) {
   return {v.x, v.y};
@@ -53,19 +60,27 @@ uint32_t SlotOf(void* data) {
 }  // namespace
 
 struct PhysicsWorld::Proxy {
+  // What the pair search reads for every candidate comes first.
   uint32_t serial = 0;  // 0 while the slot is free
   bool retired = false;
+  bool moving = false;
+  bool trigger = false;  // the collider's, as of its last placing
+  int32 treeId = -1;
+  uint64_t ownerKey = 0;  // the body's object, 0 without a body
+  // The pair search's count when the shape, place or trigger flag last changed: a pair of two
+  // colliders that have not changed since it was tested touches as it did then.
+  uint64_t changed = 0;
+  b2AABB aabb{};
+  b2AABB fat{};                    // the tree's box, while in the tree
   Collider2D* collider = nullptr;  // null once retired
   ComponentRefBase colliderRef;
   ObjectRef object;
   std::string retiredName;  // kept for the ends delivered after the object is gone
   std::string retiredTag;
 
-  uint64_t ownerKey = 0;  // the body's object, 0 without a body
   static constexpr int kChain = 8;
   ObjectId ancestors[kChain];  // the parents when the body was last looked up
   int ancestorCount = -1;      // -1: look up on every step (no lookup yet, or a deep tree)
-  bool moving = false;
   bool bodyEnabled = true;
   bool attachDirty = true;
 
@@ -75,13 +90,18 @@ struct PhysicsWorld::Proxy {
   Affine2 world;
   float shape[4] = {1, 0, 0, 1};  // the world matrix without its rotation: scale and shear
   b2Transform xf{b2Vec2(0, 0), b2Rot(0)};
+  // The shapes' box turned by xf.q about the origin (a circle's: its turned centre, twice).
+  b2AABB turned{};
   bool circle = false;
   b2CircleShape circleShape;
   std::vector<b2PolygonShape> pieces;
   bool hasShape = false;
-  b2AABB aabb{};
-  int32 treeId = -1;
-  bool queued = false;  // waits in moved_ to look for new neighbours
+  bool queued = false;
+  // The contact hooks the object's components override, as of the scene's hierarchy stamp
+  // (which moves whenever an object gains a component): an object with none of a kind is not
+  // looked through for it.
+  uint8_t hooks = 0;
+  uint64_t hooksStamp = ~uint64_t{0};  // waits in moved_ to look for new neighbours
 
   bool InTree() const { return treeId >= 0; }
   int PieceCount() const { return circle ? 1 : static_cast<int>(pieces.size()); }
@@ -117,6 +137,11 @@ struct PhysicsWorld::Candidate {
   uint32_t serialA = 0;  // serialA < serialB
   uint32_t serialB = 0;
   uint64_t Key() const { return static_cast<uint64_t>(serialA) << 32 | serialB; }
+  // The last exact test: the pair search's count then (0: none yet), and what it found.
+  uint64_t tested = 0;
+  bool touching = false;
+  Vec2 point;
+  Vec2 normal;
 };
 
 struct PhysicsWorld::Event {
@@ -184,7 +209,7 @@ void PhysicsWorld::Register(RigidBody2D& body) {
   body.link_.world = this;
   body.link_.slot = static_cast<uint32_t>(bodies_.size());
   bodies_.push_back(&body);
-  reattach_ = true;
+  BodyChanged(body);
 }
 
 void PhysicsWorld::Unregister(RigidBody2D& body) {
@@ -193,7 +218,12 @@ void PhysicsWorld::Unregister(RigidBody2D& body) {
   bodies_[slot] = bodies_.back();
   bodies_[slot]->link_.slot = slot;
   bodies_.pop_back();
-  reattach_ = true;
+  BodyChanged(body);
+}
+
+void PhysicsWorld::BodyChanged(const RigidBody2D& body) {
+  // During a destroy the handles already read empty, but the object and its id are there.
+  reattachBelow_.push_back(body.Object().Handle().Id());
 }
 
 bool PhysicsWorld::Live(uint32_t slot, uint32_t serial) const {
@@ -253,15 +283,26 @@ void PhysicsWorld::Attach(Proxy& p) {
   if (p.InTree()) Requery(p, static_cast<uint32_t>(&p - proxies_.data()));
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(uint32_t layerMask) {
   bodyLookups_.fill({});  // components may have come and gone since the last step
-  if (reattach_) {
-    reattach_ = false;
-    for (Proxy& p : proxies_) p.attachDirty = true;
+  if (!reattachBelow_.empty()) {
+    // A body that came, went or changed its type matters to the colliders on its object and
+    // below it (as of their last look up the parents; one moved since looks again anyway).
+    for (Proxy& p : proxies_) {
+      if (!p.collider || p.attachDirty) continue;
+      const ObjectId own = p.object.Id();
+      for (const ObjectId id : reattachBelow_) {
+        if (p.ancestorCount < 0 || own == id ||
+            std::find(p.ancestors, p.ancestors + p.ancestorCount, id) !=
+                p.ancestors + p.ancestorCount) {
+          p.attachDirty = true;
+          break;
+        }
+      }
+    }
+    reattachBelow_.clear();
   }
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-    Proxy& p = proxies_[slot];
-    if (!p.collider) continue;
+  const auto syncOne = [this](Proxy& p, uint32_t slot) {
     // A re-parented collider may now belong to another body.
     if (AncestorsChanged(p.collider->Object(), p.ancestors, p.ancestorCount, Proxy::kChain))
       p.attachDirty = true;
@@ -269,18 +310,35 @@ void PhysicsWorld::Sync() {
     if (!p.bodyEnabled) {
       LeaveTree(p);
       p.placed = false;
-      continue;
+      return;
     }
     const Affine2 world = p.collider->Object().LocalToWorld();
     const bool outlineChanged = !p.placed || p.geometryVersion != p.collider->GeometryVersion();
-    if (!outlineChanged && SameAffine(world, p.world)) continue;
+    if (!outlineChanged && SameAffine(world, p.world)) return;
     Place(p, slot, world, outlineChanged);
+  };
+  if (layerMask == kAllLayers) {
+    for (uint32_t slot = 0; slot < proxies_.size(); ++slot)
+      if (proxies_[slot].collider) syncOne(proxies_[slot], slot);
+    return;
+  }
+  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+    Proxy& p = proxies_[slot];
+    // Left for the next step: a query for these layers passes over the others whatever their
+    // place.
+    if (p.collider && ((layerMask >> p.collider->Object().Layer()) & 1u)) syncOne(p, slot);
   }
 }
 
 void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outlineChanged) {
+  // Moved without turning, scaling or a new outline (a dragged hand and what it carries):
+  // the rotation, the shapes and the box about the collider's origin stand.
+  const bool moved = !outlineChanged && m.a == p.world.a && m.b == p.world.b && m.c == p.world.c &&
+                     m.d == p.world.d;
   p.placed = true;
   p.world = m;
+  p.changed = searches_;
+  p.trigger = p.collider->IsTrigger();
   if (!Finite(m)) {
     if (!p.badShapeLogged)
       log::Error("physics: the collider on '" + p.collider->Object().Path() +
@@ -290,8 +348,71 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
     LeaveTree(p);
     return;
   }
-  // Box2D transforms carry no scale: the rotation goes to the transform, the rest of the
-  // matrix (scale, shear, mirror) into the shapes.
+  const b2AABB before = p.aabb;
+  if (moved) {
+    p.xf.p.Set(m.tx, m.ty);
+    if (!p.hasShape) {
+      LeaveTree(p);
+      return;
+    }
+    // As ComputeAABB has it: rotated corners plus the position.
+    if (p.circle) {
+      const b2Vec2 c = p.xf.p + p.turned.lowerBound;
+      const float r = p.circleShape.m_radius;
+      p.aabb.lowerBound.Set(c.x - r, c.y - r);
+      p.aabb.upperBound.Set(c.x + r, c.y + r);
+    } else {
+      p.aabb.lowerBound = p.turned.lowerBound + p.xf.p;
+      p.aabb.upperBound = p.turned.upperBound + p.xf.p;
+    }
+  } else {
+    Turn(p, m, outlineChanged);
+    if (!p.hasShape) {
+      LeaveTree(p);
+      return;
+    }
+    b2AABB box;
+    p.Piece(0).ComputeAABB(&p.aabb, p.xf, 0);
+    for (int i = 1; i < p.PieceCount(); ++i) {
+      p.Piece(i).ComputeAABB(&box, p.xf, 0);
+      p.aabb.Combine(box);
+    }
+  }
+  if (!p.InTree()) {
+    p.treeId = tree_->CreateProxy(p.aabb, SlotData(slot));
+    p.fat = tree_->GetFatAABB(p.treeId);
+    Requery(p, slot);
+    return;
+  }
+  if (p.fat.Contains(p.aabb)) return;
+  // Out of its tree box: back in with a box that runs well ahead of the motion (a dragged
+  // hand, the rope behind it) and a little to its sides, so that a collider that keeps moving
+  // is put back every dozen steps or so rather than every few. The motion is that of the
+  // box's leading edges: a rope segment swinging about its fixed end moves at the speed of its
+  // moving end. Pairs come only from exact overlaps of the tight boxes, so the width of the
+  // tree's box changes what is tested, never what touches.
+  const auto lead = [](float low, float high) {
+    return std::abs(low) > std::abs(high) ? low : high;
+  };
+  const b2Vec2 motion(
+      lead(p.aabb.lowerBound.x - before.lowerBound.x, p.aabb.upperBound.x - before.upperBound.x),
+      lead(p.aabb.lowerBound.y - before.lowerBound.y, p.aabb.upperBound.y - before.upperBound.y));
+  const float side = kSideReach * std::max(std::abs(motion.x), std::abs(motion.y));
+  b2AABB wide;
+  wide.lowerBound = p.aabb.lowerBound - b2Vec2(side, side);
+  wide.upperBound = p.aabb.upperBound + b2Vec2(side, side);
+  const b2Vec2 ahead = kAheadReach * motion;
+  (ahead.x < 0 ? wide.lowerBound.x : wide.upperBound.x) += ahead.x;
+  (ahead.y < 0 ? wide.lowerBound.y : wide.upperBound.y) += ahead.y;
+  tree_->MoveProxy(p.treeId, wide, b2Vec2(0, 0));
+  p.fat = tree_->GetFatAABB(p.treeId);
+  Requery(p, slot);
+}
+
+// Box2D transforms carry no scale: the rotation goes to the transform, the rest of the matrix
+// (scale, shear, mirror) into the shapes, which are rebuilt when that part or the outline
+// changed. Keeps the rotated shapes' box about the origin for moves that do not turn.
+void PhysicsWorld::Turn(Proxy& p, const Affine2& m, bool outlineChanged) {
   const float sx = std::sqrt(m.a * m.a + m.b * m.b);
   b2Rot q;
   q.SetIdentity();
@@ -310,28 +431,22 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
     p.geometryVersion = p.collider->GeometryVersion();
     Reshape(p);
   }
-  if (!p.hasShape) {
-    LeaveTree(p);
+  if (!p.hasShape) return;
+  if (p.circle) {
+    p.turned.lowerBound = b2Mul(q, p.circleShape.m_p);  // the turned centre
+    p.turned.upperBound = p.turned.lowerBound;
     return;
   }
-  b2AABB box;
-  const b2Vec2 before = p.aabb.GetCenter();
-  p.Piece(0).ComputeAABB(&p.aabb, p.xf, 0);
-  for (int i = 1; i < p.PieceCount(); ++i) {
-    p.Piece(i).ComputeAABB(&box, p.xf, 0);
-    p.aabb.Combine(box);
-  }
-  bool reinserted = true;
-  if (!p.InTree()) {
-    p.treeId = tree_->CreateProxy(p.aabb, SlotData(slot));
-  } else {
-    // The step's motion widens the tree's box ahead of a collider that keeps moving (a
-    // dragged hand, the rope behind it), so it is put back in the tree every few steps
-    // instead of every step. Pairs come only from exact overlaps of the tight boxes, so
-    // the width of the tree's box changes what is tested, never what touches.
-    reinserted = tree_->MoveProxy(p.treeId, p.aabb, p.aabb.GetCenter() - before);
-  }
-  if (reinserted) Requery(p, slot);
+  // Polygon pieces have no radius (BuildConvexPieces).
+  b2Vec2 lower(b2_maxFloat, b2_maxFloat), upper(-b2_maxFloat, -b2_maxFloat);
+  for (const b2PolygonShape& piece : p.pieces)
+    for (int32 i = 0; i < piece.m_count; ++i) {
+      const b2Vec2 v = b2Mul(q, piece.m_vertices[i]);
+      lower = b2Min(lower, v);
+      upper = b2Max(upper, v);
+    }
+  p.turned.lowerBound = lower;
+  p.turned.upperBound = upper;
 }
 
 void PhysicsWorld::Requery(Proxy& p, uint32_t slot) {
@@ -410,11 +525,49 @@ bool MayTouch(const auto& a, const auto& b) {
   return (a.moving || b.moving) && !(a.ownerKey != 0 && a.ownerKey == b.ownerKey);
 }
 
+// The largest distance from p's sides to q's nearest corner, with q's corners in p's frame
+// through qToP (or the first above kClearlyApart): positive when a side of p separates them by
+// that much, negative when every side of p has q's outline at least that far inside.
+float SideSeparation(const b2PolygonShape& p, const b2PolygonShape& q, const b2Transform& qToP) {
+  b2Vec2 corners[b2_maxPolygonVertices];
+  for (int32 j = 0; j < q.m_count; ++j) corners[j] = b2Mul(qToP, q.m_vertices[j]);
+  float largest = -b2_maxFloat;
+  for (int32 i = 0; i < p.m_count; ++i) {
+    float nearest = b2_maxFloat;
+    for (int32 j = 0; j < q.m_count; ++j)
+      nearest = std::min(nearest, b2Dot(p.m_normals[i], corners[j] - p.m_vertices[i]));
+    if (nearest > kClearlyApart) return nearest;  // apart: the rest cannot change the answer
+    largest = std::max(largest, nearest);
+  }
+  return largest;
+}
+
+// Box2D's overlap test (outlines that meet within a few millionths count), settled without
+// its iterative distance search for two polygons clearly apart or clearly overlapping: for
+// convex outlines without radius, a side of either that separates them by more than
+// kClearlyApart puts them further apart than that, and when no side of either comes within
+// kClearlyApart of separating them they overlap by more than that. Only pairs near meeting
+// take the search, so the answer is the search's.
+bool PiecesOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shape& b,
+                   const b2Transform& xfB) {
+  if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_polygon && a.m_radius == 0 &&
+      b.m_radius == 0) {
+    const auto& pa = static_cast<const b2PolygonShape&>(a);
+    const auto& pb = static_cast<const b2PolygonShape&>(b);
+    const float ab = SideSeparation(pa, pb, b2MulT(xfA, xfB));
+    if (ab > kClearlyApart) return false;
+    const float ba = SideSeparation(pb, pa, b2MulT(xfB, xfA));
+    if (ba > kClearlyApart) return false;
+    if (ab < -kClearlyApart && ba < -kClearlyApart) return true;
+  }
+  return b2TestOverlap(&a, 0, &b, 0, xfA, xfB);
+}
+
 // Exact overlap of two colliders' pieces, meeting outlines included.
 bool Overlap(const auto& a, const auto& b) {
   for (int i = 0; i < a.PieceCount(); ++i)
     for (int j = 0; j < b.PieceCount(); ++j)
-      if (b2TestOverlap(&a.Piece(i), 0, &b.Piece(j), 0, a.xf, b.xf)) return true;
+      if (PiecesOverlap(a.Piece(i), a.xf, b.Piece(j), b.xf)) return true;
   return false;
 }
 
@@ -461,6 +614,18 @@ bool SolidContact(const auto& a, const auto& b, Vec2& point, Vec2& normal) {
   return false;
 }
 
+// Whether two colliders whose tight boxes overlap touch; where (a sensor pair: the middle of
+// the boxes' overlap) and, for solid ones, the normal from a toward b.
+bool Touch(const auto& a, const auto& b, bool sensor, Vec2& point, Vec2& normal) {
+  if (!sensor) return SolidContact(a, b, point, normal);
+  if (!Overlap(a, b)) return false;
+  b2AABB overlap;
+  overlap.lowerBound = b2Max(a.aabb.lowerBound, b.aabb.lowerBound);
+  overlap.upperBound = b2Min(a.aabb.upperBound, b.aabb.upperBound);
+  point = FromB2(overlap.GetCenter());
+  return true;
+}
+
 }  // namespace
 
 void PhysicsWorld::FindCandidates() {
@@ -471,7 +636,7 @@ void PhysicsWorld::FindCandidates() {
     if (!m.collider || !m.InTree()) continue;
     found_.clear();
     CandidateQuery query(*tree_, found_);
-    tree_->Query(&query, tree_->GetFatAABB(m.treeId));
+    tree_->Query(&query, m.fat);
     for (uint32_t otherSlot : found_) {
       const Proxy& o = proxies_[otherSlot];
       if (otherSlot == slot || !MayTouch(m, o)) continue;
@@ -506,37 +671,40 @@ void PhysicsWorld::FindCandidates() {
 
 void PhysicsWorld::FindTouching() {
   FindCandidates();
+  ++searches_;
   current_.clear();
   droppedKeys_.clear();
   for (size_t i = 0; i < candidates_.size();) {
-    const Candidate c = candidates_[i];
+    Candidate& c = candidates_[i];
     const Proxy& a = proxies_[c.slotA];
     const Proxy& b = proxies_[c.slotB];
-    if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB) || !a.InTree() || !b.InTree() ||
-        !b2TestOverlap(tree_->GetFatAABB(a.treeId), tree_->GetFatAABB(b.treeId))) {
-      droppedKeys_.push_back(c.Key());
-      candidates_[i] = candidates_.back();
-      candidates_.pop_back();
+    if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB) || !a.InTree() || !b.InTree()) {
+      Drop(i);
+      continue;
+    }
+    // Neither moved nor changed shape since the last test: the tree boxes still overlap and
+    // the exact answer stands.
+    const bool unchanged = a.changed < c.tested && b.changed < c.tested;
+    if (!unchanged && !b2TestOverlap(a.fat, b.fat)) {
+      Drop(i);
       continue;
     }
     ++i;
-    if (!MayTouch(a, b) || !b2TestOverlap(a.aabb, b.aabb)) continue;
-    Pair pair;
+    if (!MayTouch(a, b)) continue;
+    const bool sensor = a.trigger || b.trigger;
+    if (!unchanged) {
+      c.tested = searches_;
+      c.touching = b2TestOverlap(a.aabb, b.aabb) && Touch(a, b, sensor, c.point, c.normal);
+    }
+    if (!c.touching) continue;
+    Pair& pair = current_.emplace_back();
     pair.serialA = c.serialA;
     pair.serialB = c.serialB;
     pair.slotA = c.slotA;
     pair.slotB = c.slotB;
-    pair.sensor = a.collider->IsTrigger() || b.collider->IsTrigger();
-    if (pair.sensor) {
-      if (!Overlap(a, b)) continue;
-      b2AABB overlap;
-      overlap.lowerBound = b2Max(a.aabb.lowerBound, b.aabb.lowerBound);
-      overlap.upperBound = b2Min(a.aabb.upperBound, b.aabb.upperBound);
-      pair.point = FromB2(overlap.GetCenter());
-    } else if (!SolidContact(a, b, pair.point, pair.normal)) {
-      continue;
-    }
-    current_.push_back(pair);
+    pair.sensor = sensor;
+    pair.point = c.point;
+    if (!sensor) pair.normal = c.normal;
   }
   if (!droppedKeys_.empty()) {
     std::sort(droppedKeys_.begin(), droppedKeys_.end());
@@ -545,6 +713,14 @@ void PhysicsWorld::FindTouching() {
     });
   }
   std::sort(current_.begin(), current_.end());
+}
+
+// Candidate i parted or lost a collider: out of the list (the last one takes its place) and
+// its key out of the keys once the search is over.
+void PhysicsWorld::Drop(size_t i) {
+  droppedKeys_.push_back(candidates_[i].Key());
+  candidates_[i] = candidates_.back();
+  candidates_.pop_back();
 }
 
 void PhysicsWorld::Compare() {
@@ -633,8 +809,19 @@ void PhysicsWorld::Deliver(const Event& event) {
 
 void PhysicsWorld::DeliverSide(int kind, bool sensor, uint32_t own, uint32_t other, Vec2 point,
                                Vec2 normal) {
-  SceneObject* object = proxies_[own].object.Get();
+  // Bits in the order of the hook table below.
+  const auto bit = static_cast<uint8_t>(1u << ((sensor ? 3 : 0) + kind));
+  Proxy& p = proxies_[own];
+  const uint64_t stamp = scene_.HierarchyStamp();
+  if (p.hooksStamp == stamp && !(p.hooks & bit)) return;
+  SceneObject* object = p.object.Get();
   if (!object) return;
+  if (p.hooksStamp != stamp) {
+    p.hooks = 0;
+    for (const auto& c : object->Components()) p.hooks |= c->ContactHooks();
+    p.hooksStamp = stamp;
+    if (!(p.hooks & bit)) return;
+  }
   const ObjectRef otherObject = proxies_[other].object;
   const ComponentRefBase ownRef = proxies_[own].colliderRef;
   const ComponentRefBase otherRef = proxies_[other].colliderRef;
@@ -656,8 +843,6 @@ void PhysicsWorld::DeliverSide(int kind, bool sensor, uint32_t own, uint32_t oth
       {&Component::OnContactEnd, &Component::OnContactBegin, &Component::OnContactStay},
       {&Component::OnSensorEnd, &Component::OnSensorBegin, &Component::OnSensorStay}};
   const Hook hook = kHooks[sensor ? 1 : 0][kind];
-  // Bits in the order of the hook table above.
-  const auto bit = static_cast<uint8_t>(1u << ((sensor ? 3 : 0) + kind));
   // Index loop: a handler may add components to the object.
   for (size_t i = 0; i < object->Components().size(); ++i) {
     Component* c = object->Components()[i].get();
@@ -745,7 +930,8 @@ class PhysicsWorld::RayQuery {
 
 std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float maxDistance,
                                             uint32_t layerMask) {
-  Sync();
+  // Only what the ray can see need be where its object is now; the rest waits for the step.
+  Sync(layerMask);
   PhysicsDebugView::Ray record{origin, origin, false};
   auto keep = [this, &record] {
     if (rays_.size() < kMaxRaysKept) rays_.push_back(record);

@@ -113,17 +113,20 @@ class PhysicsWorld : public FrameSystem {
   void Unregister(Collider2D& collider);
   void Register(RigidBody2D& body);
   void Unregister(RigidBody2D& body);
-  void BodyChanged() { reattach_ = true; }
+  void BodyChanged(const RigidBody2D& body);
 
   void MoveBodies(float step);
-  void Sync();
+  // Brings the colliders on the layers in `layerMask` up to date with their objects.
+  void Sync(uint32_t layerMask = kAllLayers);
   void Attach(Proxy& proxy);
   void Place(Proxy& proxy, uint32_t slot, const Affine2& world, bool outlineChanged);
+  void Turn(Proxy& proxy, const Affine2& world, bool outlineChanged);
   void Reshape(Proxy& proxy);
   void LeaveTree(Proxy& proxy);
   void Requery(Proxy& proxy, uint32_t slot);
   void FindCandidates();
   void FindTouching();
+  void Drop(size_t candidate);
   void Compare();
   void Deliver(const Event& event);
   void DeliverSide(int kind, bool sensor, uint32_t own, uint32_t other, Vec2 point, Vec2 normal);
@@ -163,7 +166,9 @@ class PhysicsWorld : public FrameSystem {
   size_t nextBodyLookup_ = 0;
   RigidBody2D* BodyOn(const SceneObject& object);
   uint32_t nextSerial_ = 1;
-  bool reattach_ = false;
+  uint64_t searches_ = 0;  // pair searches so far (see Proxy::changed)
+  // Objects whose body came, went or changed type since the last sync.
+  std::vector<ObjectId> reattachBelow_;
 };
 
 }  // namespace rw

@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 2> kBodyTypeNames = {"Static", "Kinematic
 void RigidBody2D::SetType(BodyType type) {
   if (type_ == type) return;
   type_ = type;
-  if (link_.Linked()) link_.world->BodyChanged();
+  if (link_.Linked()) link_.world->BodyChanged(*this);
 }
 
 Vec2 RigidBody2D::Position() const {

@@ -96,7 +96,8 @@ struct Affine2 {
 
   static Affine2 FromTrs(Vec2 t, float degrees, Vec2 scale) {
     const float r = degrees * kDegToRad;
-    const float cs = std::cos(r), sn = std::sin(r);
+    // Most objects are upright; cos and sin of (signed) zero are exact without the calls.
+    const float cs = degrees == 0 ? 1.0f : std::cos(r), sn = degrees == 0 ? r : std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, t.x, t.y};
   }
   constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

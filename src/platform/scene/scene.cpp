@@ -144,6 +144,7 @@ void SceneObject::TransformWritten() {
   // so the walk stops at the first stale object.
   if (!worldKept_) return;
   worldKept_ = false;
+  positionKept_ = false;
   for (const ObjectRef& child : children_)
     if (SceneObject* c = child.Get()) c->TransformWritten();
 }
@@ -169,9 +170,14 @@ float Wrap360(float degrees) {
 }  // namespace
 
 Vec3 SceneObject::Position() const {
+  if (positionKept_) return position_;
   const SceneObject* parent = ParentPtr();
   if (!parent) return localPosition_;
-  return Vec3(parent->LocalToWorld().Apply(localPosition_.XY()), ChainZ(this));
+  position_ = Vec3(parent->LocalToWorld().Apply(localPosition_.XY()), ChainZ(this));
+  // Kept only beside a kept matrix, which the next write above this object clears with it.
+  LocalToWorld();
+  positionKept_ = true;
+  return position_;
 }
 
 void SceneObject::SetPosition(Vec3 p) {

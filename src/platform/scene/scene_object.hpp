@@ -130,6 +130,9 @@ class SceneObject {
   // parent changes (physics and drawing ask for it many times a frame).
   mutable bool worldKept_ = false;
   mutable Affine2 world_;
+  // Position()'s last answer for an object with a parent, kept while its matrix is.
+  mutable bool positionKept_ = false;
+  mutable Vec3 position_;
   ObjectRef parent_;
   std::vector<ObjectRef> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -48,6 +48,9 @@ TEST(Log, ControlCharactersAreEscapedSoEveryLineStaysOne) {
        "2J, but \xc2\xa0 and \xc3\xa9 stay",
        "c1 \\u009b2J, but \xc2\xa0 and \xc3\xa9 stay"},
       {"ends in \xc2", "ends in \xc2"},
+      // Past the first eight characters, at the start and the end of a group of eight.
+      {"eight ok\x01 and fifteen\x7f", "eight ok\\x01 and fifteen\\x7f"},
+      {"a long line of plain text, then\x1b", "a long line of plain text, then\\x1b"},
   };
   for (const auto& [text, logged] : cases) {
     log::Capture capture;

@@ -87,6 +87,40 @@ TEST_F(ContactTest, OutlinesTouchWhenTheyOverlapOrMeet) {
   }
 }
 
+TEST_F(ContactTest, SensorOutlinesOverlapWhenTheyOverlapOrMeetTurnedOrNot) {
+  struct Case {
+    float x;
+    float degrees;
+    bool overlaps;
+  };
+  // A 1 x 1 sensor against a unit wall at the origin; upright they meet at x = 1, and turned
+  // by 45 degrees its corner reaches the wall's side at x = 0.5 + sqrt(0.5).
+  const float corner = 0.5f + std::sqrt(0.5f);
+  const Case cases[] = {{0, 0, true},
+                        {0.5f, 0, true},
+                        {0.9999f, 0, true},
+                        {1.0f, 0, true},
+                        {1.0001f, 0, false},
+                        {1.01f, 0, false},
+                        {3, 0, false},
+                        {corner - 0.01f, 45, true},
+                        {corner + 0.01f, 45, false},
+                        {corner + 0.0001f, 45, false},
+                        {0.3f, 30, true}};
+  ObjectRef wall = Object("Wall", {0, 0}, "Placement");
+  Box(wall, {1, 1});
+  ObjectRef sensor = Object("Sensor", {5, 0});
+  Body(sensor);
+  Box(sensor, {1, 1}, true);
+  for (const Case& c : cases) {
+    sensor->SetLocalEulerAngles({0, 0, c.degrees});
+    sensor->GetComponent<RigidBody2D>()->SetPosition({c.x, 0});
+    Steps(1);
+    EXPECT_EQ(world.TouchingCount(), c.overlaps ? 1u : 0u)
+        << "sensor at x = " << c.x << " turned " << c.degrees;
+  }
+}
+
 TEST_F(ContactTest, EndsComeBeforeBeginsWithinAStep) {
   // The wall made first sorts first, yet leaving the other one is told before meeting it.
   ObjectRef left = Object("Left", {-2, 0}, "Placement");
@@ -334,6 +368,34 @@ TEST_F(ContactTest, ColliderMovedUnderABodyBecomesPartOfIt) {
   Box(wall, {1, 1});
   Steps(1);
   EXPECT_EQ(Changes(*goalLog), "ContactBegin:Hand ContactEnd:Hand ContactBegin:Wall");
+}
+
+// A body that comes, goes or changes type above a collider changes what the collider belongs
+// to, even with another body elsewhere coming and going in the same step.
+TEST_F(ContactTest, ABodyAboveAColliderTakesItInAndLetsItGo) {
+  ObjectRef wall = Object("Wall", {0, 0}, "Placement");
+  Box(wall, {1, 1});
+  auto wallLog = Record(wall);
+  ObjectRef holder = Object("Holder", {0, 0});
+  ObjectRef part = Object("Part", {0.5f, 0}, "hand", holder);
+  Box(part, {1, 1});
+  ObjectRef elsewhere = Object("Elsewhere", {9, 0});
+  Steps(1);
+  ASSERT_EQ(Changes(*wallLog), "");  // two static colliders never touch
+
+  auto& body = Body(holder);
+  Body(elsewhere);
+  Steps(1);
+  EXPECT_EQ(Changes(*wallLog), "ContactBegin:Part");
+  body.SetType(BodyType::Static);
+  Steps(1);
+  EXPECT_EQ(Changes(*wallLog), "ContactBegin:Part ContactEnd:Part");
+  body.SetType(BodyType::Kinematic);
+  Steps(1);
+  body.SetEnabled(false);
+  Steps(1);
+  EXPECT_EQ(Changes(*wallLog),
+            "ContactBegin:Part ContactEnd:Part ContactBegin:Part ContactEnd:Part");
 }
 
 TEST_F(ContactTest, TriggerToggledMidContactSwitchesKind) {

@@ -63,6 +63,30 @@ TEST(SceneTransform, ReparentingKeepsWorldPlacement) {
   EXPECT_THAT(b->Children(), ::testing::IsEmpty());
 }
 
+// Positions and matrices are kept between questions: every write above an object, and a new
+// parent, must show in the next answer.
+TEST(SceneTransform, KeptAnswersFollowWritesAboveAndANewParent) {
+  Scene scene;
+  ObjectRef root = scene.CreateObject("root");
+  ObjectRef middle = scene.CreateObject("middle", root);
+  ObjectRef leaf = scene.CreateObject("leaf", middle);
+  leaf->SetLocalPosition({1, 0, 2});
+  ExpectNear(leaf->Position(), {1, 0, 2});
+  root->SetLocalPosition({0, 5, 1});
+  ExpectNear(leaf->Position(), {1, 5, 3});
+  middle->SetLocalEulerAngles({0, 0, 90});
+  ExpectNear(leaf->Position(), {0, 6, 3});
+  EXPECT_NEAR(leaf->LocalToWorld().tx, 0, 1e-4f);
+  root->SetLocalScale({2, 2, 1});
+  ExpectNear(leaf->Position(), {0, 7, 3});
+  ObjectRef other = scene.CreateObject("other");
+  other->SetLocalPosition({-3, 0, 0});
+  leaf->SetParent(other, false);
+  ExpectNear(leaf->Position(), {-2, 0, 2});
+  other->SetPosition({0, 0, 0});
+  ExpectNear(leaf->Position(), {1, 0, 2});
+}
+
 TEST(SceneTransform, RefusesCycles) {
   log::Capture capture;
   Scene scene;
