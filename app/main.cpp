@@ -228,11 +228,13 @@ int Play(const rw::CommandLine& cl, rw::game::GameRun& run, rw::InputScriptRunne
     if (!script) return false;
     return windowed ? script->QuitRequested() || script->Failed() : script->Finished();
   });
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - began);
+  // A tenth of a millisecond: a short headless run takes only a few milliseconds.
+  const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - began;
+  char took[32];
+  std::snprintf(took, sizeof took, "%.1f", ms.count());
   rw::log::Lifecycle(std::string(windowed ? "window" : "headless") + ": ran " +
                      std::to_string(ran) + " frames (" + std::to_string(run.scene.Time()) +
-                     " s of game time) in " + std::to_string(ms.count()) + " ms");
+                     " s of game time) in " + took + " ms");
   if (script && !script->Finished())
     rw::log::Lifecycle("ropewrap: --frames ended the run before the input script did");
 

@@ -6,9 +6,10 @@
 # (the last one this shell may use; HEADLESS_RUN_CPU picks another), one pair first as a
 # warm-up that is not counted, then RUNS alternating pairs (default 11); prints each, the
 # medians of the frame loop's time and frames a second, peak memory, and the ratio of the
-# medians (scripted / idle). The runs take 15-120 ms each, so the wall clock still moves by a
-# few per cent between runs; with --callgrind (valgrind installed) each run is also counted
-# once under callgrind, its frame loop only, and the instructions and their ratio are printed:
+# medians (scripted / idle). The runs take 12-40 ms each (the game reads the loop's time to a
+# tenth of a millisecond), so the wall clock still moves by a few per cent between runs; with
+# --callgrind (valgrind installed) each run is also counted once under callgrind, its frame
+# loop only, and the instructions and their ratio are printed:
 # the same on every machine and every run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,13 +36,14 @@ declare -A times
 run() {  # run KIND SCRIPT [quiet]: one run; prints its line and appends its loop time to times[KIND]
   local out line ms peak
   out="$("${pin[@]}" /usr/bin/time -f 'peak_kb=%M' "${game[@]}" --script "$2" 2>&1)"
-  line="$(grep -o 'ran [0-9]* frames .* in [0-9]* ms' <<<"$out" | tail -1)"
+  line="$(grep -o 'ran [0-9]* frames .* in [0-9.]* ms' <<<"$out" | tail -1)"
   ms="$(awk '{print $(NF-1)}' <<<"$line")"
   peak="$(grep -o 'peak_kb=[0-9]*' <<<"$out" | cut -d= -f2)"
   [[ "${3:-}" == quiet ]] && return
-  echo "$1 run: $frames frames in $ms ms: $((frames * 1000 / (ms > 0 ? ms : 1))) frames/s, peak $((peak / 1024)) MB"
+  echo "$1 run: $frames frames in $ms ms: $(rate "$ms") frames/s, peak $((peak / 1024)) MB"
   times[$1]+="$ms "
 }
+rate() { awk -v f="$frames" -v ms="$1" 'BEGIN {printf "%d", f * 1000 / (ms > 0 ? ms : 1)}'; }
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 run scripted "$root/bench/test_stage_drags.script" quiet
 run idle "$root/bench/test_stage_idle.script" quiet
@@ -51,8 +53,8 @@ for ((i = 0; i < runs; ++i)); do
 done
 scripted="$(median "${times[scripted]}")"
 idle="$(median "${times[idle]}")"
-echo "median scripted: $scripted ms ($((frames * 1000 / (scripted > 0 ? scripted : 1))) frames/s)"
-echo "median idle: $idle ms ($((frames * 1000 / (idle > 0 ? idle : 1))) frames/s)"
+echo "median scripted: $scripted ms ($(rate "$scripted") frames/s)"
+echo "median idle: $idle ms ($(rate "$idle") frames/s)"
 awk -v s="$scripted" -v i="$idle" 'BEGIN {printf "scripted / idle: %.2f\n", s / (i > 0 ? i : 1)}'
 
 ((callgrind)) || exit 0
