@@ -40,6 +40,23 @@ class TerminalSink : public Sink {
   bool verbose = false;
 };
 
+// A coarse clock is plenty for the repeat rule's window of a second, and reading it costs a
+// few nanoseconds where the precise one costs tens: the rule is asked several times a frame.
+std::chrono::steady_clock::time_point RepeatClock() {
+#if defined(CLOCK_MONOTONIC_COARSE) && !defined(__EMSCRIPTEN__)
+  timespec ts{};
+  if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+#endif
+  return std::chrono::steady_clock::now();
+}
+
+// Lines left out by the threads that wrote them, without the registry's lock (see
+// LeftOutOnThisThread); the file's count of left-out lines takes them in.
+std::atomic<size_t> leftOutWithoutLock{0};
+
 // Lines collect in a buffer that a thread of the sink's own writes out at most every
 // `flushEvery`; an error line is written at once.
 //
@@ -81,14 +98,36 @@ class FileSink : public Sink {
   // Called under the registry's lock, which serialises every write: the repeat rule's state
   // is read and kept without the buffer's lock, so a line it leaves out costs no lock of its
   // own.
-  void Write(Level level, std::string_view line) override {
-    if (level == Level::Info && !keepEvery_ && Repeats(line, RepeatClock())) {
+  void Write(Level level, std::string_view line) override { WriteLine(level, line, RepeatClock()); }
+
+  // As Write; true when the repeat rule left the line out. `now` is the rule's clock.
+  bool WriteLine(Level level, std::string_view line, std::chrono::steady_clock::time_point now) {
+    if (level == Level::Info && !keepEvery_ && Repeats(line, now)) {
       ++leftOut_;
-      return;
+      return true;
     }
+    WriteBuffered(level, line);
+    return false;
+  }
+
+  // Whether an Info line the same as the last of its kind is left out (not verbose).
+  bool LeavesRepeatsOut() const { return !keepEvery_; }
+  std::chrono::steady_clock::duration RepeatWindow() const { return options_.repeatWindow; }
+
+  // A line the rule left out on its writer's thread at `at` (the same as the last of its kind
+  // then): the kind was seen then, as if the line had come through here.
+  void SeenWithoutLock(std::string_view line, std::chrono::steady_clock::time_point at) {
+    const auto it = kinds_.find(line.substr(0, line.find(" = ")));
+    if (it != kinds_.end() && it->second.text == line && it->second.at < at) it->second.at = at;
+  }
+
+ private:
+  void WriteBuffered(Level level, std::string_view line) {
     std::unique_lock lock(mutex_);
     const auto now = std::chrono::steady_clock::now();
-    if (leftOut_ > 0 && now - lastCount_ >= options_.countEvery) AppendLeftOut();
+    if (leftOut_ + leftOutWithoutLock.load(std::memory_order_relaxed) > 0 &&
+        now - lastCount_ >= options_.countEvery)
+      AppendLeftOut();
     Append(level, line);
     if (unbuffered_ || level == Level::Error || buffer_.size() >= kReserve) {
       FlushLocked();
@@ -99,6 +138,7 @@ class FileSink : public Sink {
     }
   }
 
+ public:
   // Under the registry's lock, as Write.
   void SetKeepEvery(bool keep) { keepEvery_ = keep; }
 
@@ -147,19 +187,6 @@ class FileSink : public Sink {
     }
   }
 
-  // A coarse clock is plenty for a window of a second, and reading it costs a few
-  // nanoseconds where the precise one costs tens: the rule is asked several times a frame.
-  static std::chrono::steady_clock::time_point RepeatClock() {
-#if defined(CLOCK_MONOTONIC_COARSE) && !defined(__EMSCRIPTEN__)
-    timespec ts{};
-    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
-      return std::chrono::steady_clock::time_point(
-          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-              std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
-#endif
-    return std::chrono::steady_clock::now();
-  }
-
   struct Last {
     std::string text;
     std::chrono::steady_clock::time_point at{};
@@ -198,6 +225,7 @@ class FileSink : public Sink {
   }
 
   void AppendLeftOut() {
+    leftOut_ += leftOutWithoutLock.exchange(0, std::memory_order_relaxed);
     if (leftOut_ == 0) return;
     Append(Level::Info, "log: " + std::to_string(leftOut_) +
                             " repeated lines left out, each the same as the line of its kind "
@@ -316,6 +344,70 @@ struct Registry {
   bool verbose = false;  // the file keeps every line too
 };
 
+// A diagnostic line that repeats at frame rate is left out on the thread that writes it,
+// without the registry's lock: each thread remembers the last few Info lines the file took or
+// left out, with the registry's epoch then. The epoch moves on whenever the file writes an
+// Info line (a kind may have changed its text) and whenever a sink or a setting changes; while
+// it stands, a remembered line seen again within the file's window is one the file would leave
+// out, so it is only counted. The file learns when such a line was last seen the next time the
+// thread takes the lock. (Two threads writing lines of the same kind each keep their own view;
+// the file's own rule still decides whatever reaches it.)
+std::atomic<uint64_t> repeatEpoch{1};
+
+struct RememberedLine {
+  uint64_t epoch = 0;  // 0: nothing remembered
+  std::string text;
+  std::chrono::steady_clock::time_point at{};
+  std::chrono::steady_clock::duration window{};
+  bool seenWithoutLock = false;  // `at` is newer than the file knows
+};
+thread_local std::array<RememberedLine, 4> rememberedLines;
+thread_local size_t nextRemembered = 0;
+
+bool LeftOutOnThisThread(std::string_view text) {
+  const uint64_t epoch = repeatEpoch.load(std::memory_order_acquire);
+  for (RememberedLine& r : rememberedLines) {
+    if (r.epoch != epoch || r.text != text) continue;
+    const auto now = RepeatClock();
+    if (now - r.at >= r.window) return false;
+    r.at = now;
+    r.seenWithoutLock = true;
+    leftOutWithoutLock.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+  return false;
+}
+
+// Under the registry's lock: what this thread left out reaches the file's rule.
+void TellFileWhatWasLeftOut(FileSink& file) {
+  for (RememberedLine& r : rememberedLines) {
+    if (!r.seenWithoutLock) continue;
+    file.SeenWithoutLock(r.text, r.at);
+    r.seenWithoutLock = false;
+  }
+}
+
+void Remember(std::string_view text, std::chrono::steady_clock::time_point at,
+              std::chrono::steady_clock::duration window) {
+  RememberedLine* slot = nullptr;
+  for (RememberedLine& r : rememberedLines)
+    if (r.text == text) slot = &r;
+  if (!slot) {
+    slot = &rememberedLines[nextRemembered];
+    nextRemembered = (nextRemembered + 1) % rememberedLines.size();
+    slot->text.assign(text);
+  }
+  slot->epoch = repeatEpoch.load(std::memory_order_relaxed);
+  slot->at = at;
+  slot->window = window;
+  slot->seenWithoutLock = false;
+}
+
+// Under the registry's lock: every remembered line of every thread is forgotten.
+void NewRepeatEpoch() {
+  repeatEpoch.fetch_add(1, std::memory_order_release);
+}
+
 // Never destroyed: service threads and static destructors may log until the very end. The
 // file is flushed and closed by an exit handler instead.
 Registry& TheRegistry() {
@@ -391,16 +483,26 @@ std::string_view Escaped(std::string_view line, std::string& storage) {
 }  // namespace
 
 void Write(Level level, std::string_view text) {
+  // Several diagnostic lines a frame are written while dragging, nearly all left out.
+  if (level == Level::Info && LeftOutOnThisThread(text)) return;
   // Every line is one line on every sink, whatever texts from outside it quotes.
   std::string storage;
   const std::string_view line = Escaped(text, storage);
   Registry& reg = TheRegistry();
-  // One lock a line: several diagnostic lines a frame are written while dragging.
   std::lock_guard lock(reg.mutex);
   for (const auto& sink : reg.sinks) sink->Write(level, line);
-  if (reg.terminalOn && (level != Level::Info || reg.terminal->verbose))
-    reg.terminal->Write(level, line);
-  if (reg.file) reg.file->Write(level, line);
+  const bool toTerminal = reg.terminalOn && (level != Level::Info || reg.terminal->verbose);
+  if (toTerminal) reg.terminal->Write(level, line);
+  if (!reg.file) return;
+  TellFileWhatWasLeftOut(*reg.file);
+  const auto now = RepeatClock();
+  const bool leftOut = reg.file->WriteLine(level, line, now);
+  if (level != Level::Info) return;
+  if (!leftOut) NewRepeatEpoch();
+  // Only a line that goes nowhere else may be left out without the lock next time.
+  if (reg.sinks.empty() && !toTerminal && reg.file->LeavesRepeatsOut() &&
+      line.data() == text.data())
+    Remember(text, now, reg.file->RepeatWindow());
 }
 
 void Info(std::string_view line) {
@@ -416,24 +518,28 @@ void Error(std::string_view line) {
 void AddSink(std::shared_ptr<Sink> sink) {
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
+  NewRepeatEpoch();
   reg.sinks.push_back(std::move(sink));
 }
 
 void RemoveSink(const std::shared_ptr<Sink>& sink) {
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
+  NewRepeatEpoch();
   std::erase(reg.sinks, sink);
 }
 
 void SetTerminal(bool enabled) {
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
+  NewRepeatEpoch();
   reg.terminalOn = enabled;
 }
 
 void SetVerbose(bool verbose) {
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
+  NewRepeatEpoch();
   reg.verbose = verbose;
   if (reg.file) reg.file->SetKeepEvery(verbose);
   reg.terminal->verbose = verbose;
@@ -456,6 +562,7 @@ bool OpenFile(const std::filesystem::path& path, const FileOptions& options) {
   std::lock_guard lock(reg.mutex);
   auto file = std::make_shared<FileSink>(path, fd, options, reg.verbose);
   reg.file = file;
+  NewRepeatEpoch();
   crashFile = file.get();
   return true;
 }
@@ -477,6 +584,7 @@ void CloseFile() {
     std::lock_guard lock(reg.mutex);
     crashFile = nullptr;
     file = std::move(reg.file);
+    NewRepeatEpoch();
   }
   // A line being written on another thread holds its own reference; the last one flushes.
   file.reset();

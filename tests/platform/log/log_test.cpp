@@ -149,6 +149,34 @@ TEST_F(LogFile, RepeatedDiagnosticLinesAreWrittenOnceUnlessVerbose) {
   log::SetVerbose(false);
 }
 
+// With nothing but the file listening, repeats are left out on the thread that writes them;
+// the file still reads as its own rule writes it: a line of another thread, a changed value
+// and a repeat after the window each bring the line back, and every left-out line is counted.
+TEST(LogFileAlone, RepeatsLeftOutByTheirOwnThreadReadAsTheFileRuleWritesThem) {
+  test::TempDir dir;
+  const auto path = dir.Path() / "ropewrap.log";
+  log::FileOptions options;
+  options.repeatWindow = std::chrono::milliseconds(200);
+  ASSERT_TRUE(log::OpenFile(path, options));
+  for (int frame = 0; frame < 50; ++frame) {
+    log::Info("Flag = 0");
+    log::Info("IsAllInTheCollider = False");
+    if (frame == 25) std::thread([] { log::Info("Banner ad loaded"); }).join();
+  }
+  log::Info("Flag = 1");
+  log::Info("Flag = 0");
+  log::Info("Flag = 0");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  log::Info("Flag = 0");
+  log::CloseFile();
+  EXPECT_THAT(
+      Unstamped(path),
+      ElementsAre("[info] Flag = 0", "[info] IsAllInTheCollider = False", "[info] Banner ad loaded",
+                  "[info] Flag = 1", "[info] Flag = 0", "[info] Flag = 0",
+                  "[info] log: 99 repeated lines left out, each the same as the line "
+                  "of its kind before it; --verbose writes every line"));
+}
+
 TEST_F(LogFile, BufferedLinesReachTheFileOnTheirOwn) {
   log::FileOptions options;
   options.flushEvery = std::chrono::milliseconds(20);
