@@ -129,6 +129,12 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
 }
 
 void ImageCache::DrawAhead(const std::string& relativePath, float width, float height) {
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser build, and its std::async does not say so by throwing: a
+  // picture is drawn when it is first shown.
+  (void)relativePath, (void)width, (void)height;
+  return;
+#else
   if (!IsSvg(relativePath) || images_.count(relativePath)) return;
   SvgArt& art = LoadSvg(relativePath);
   if (art.text.empty()) return;
@@ -152,9 +158,10 @@ void ImageCache::DrawAhead(const std::string& relativePath, float width, float h
       return RasteriseSvg(svg, w, h, slot->error);
     });
   } catch (const std::system_error&) {
-    return;  // no threads (the browser build): drawn when first shown
+    return;  // no thread to be had: drawn when first shown
   }
   ahead_.push_back(std::move(next));
+#endif
 }
 
 std::pair<int, int> ImageCache::DrawnSize(float width, float height) {
