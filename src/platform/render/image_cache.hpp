@@ -68,8 +68,10 @@ class ImageCache {
   struct Ahead {
     std::string path;
     int width, height;
-    std::future<std::optional<Bitmap>> bitmap;
     std::string error;  // written by the drawing's thread before the future is ready
+    // After `error`, so that it goes first: its destructor waits for a drawing still running,
+    // which may yet write `error`.
+    std::future<std::optional<Bitmap>> bitmap;
   };
   // Drawings ahead not asked for yet beyond this many give way, the oldest finished first.
   static constexpr size_t kMaxAhead = 48;
