@@ -18,6 +18,7 @@
 #include <map>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "platform/file/file_io.hpp"
 
@@ -354,20 +355,27 @@ struct Registry {
 // the file's own rule still decides whatever reaches it.)
 std::atomic<uint64_t> repeatEpoch{1};
 
+// Plain data only: a thread's storage is gone before static destructors run, and those may
+// still log. A longer line is simply not remembered.
 struct RememberedLine {
+  static constexpr size_t kMaxText = 96;
   uint64_t epoch = 0;  // 0: nothing remembered
-  std::string text;
+  size_t size = 0;
+  char text[kMaxText];
   std::chrono::steady_clock::time_point at{};
   std::chrono::steady_clock::duration window{};
   bool seenWithoutLock = false;  // `at` is newer than the file knows
+
+  std::string_view Text() const { return {text, size}; }
 };
+static_assert(std::is_trivially_destructible_v<RememberedLine>);
 thread_local std::array<RememberedLine, 4> rememberedLines;
 thread_local size_t nextRemembered = 0;
 
 bool LeftOutOnThisThread(std::string_view text) {
   const uint64_t epoch = repeatEpoch.load(std::memory_order_acquire);
   for (RememberedLine& r : rememberedLines) {
-    if (r.epoch != epoch || r.text != text) continue;
+    if (r.epoch != epoch || r.Text() != text) continue;
     const auto now = RepeatClock();
     if (now - r.at >= r.window) return false;
     r.at = now;
@@ -382,20 +390,23 @@ bool LeftOutOnThisThread(std::string_view text) {
 void TellFileWhatWasLeftOut(FileSink& file) {
   for (RememberedLine& r : rememberedLines) {
     if (!r.seenWithoutLock) continue;
-    file.SeenWithoutLock(r.text, r.at);
+    file.SeenWithoutLock(r.Text(), r.at);
     r.seenWithoutLock = false;
   }
 }
 
 void Remember(std::string_view text, std::chrono::steady_clock::time_point at,
               std::chrono::steady_clock::duration window) {
+  if (text.size() > RememberedLine::kMaxText) return;
   RememberedLine* slot = nullptr;
   for (RememberedLine& r : rememberedLines)
-    if (r.text == text) slot = &r;
+    if (r.epoch != 0 && r.Text() == text) slot = &r;
   if (!slot) {
     slot = &rememberedLines[nextRemembered];
     nextRemembered = (nextRemembered + 1) % rememberedLines.size();
-    slot->text.assign(text);
+    // Called after TellFileWhatWasLeftOut under the same lock: the file knows what it held.
+    slot->size = text.size();
+    std::memcpy(slot->text, text.data(), text.size());
   }
   slot->epoch = repeatEpoch.load(std::memory_order_relaxed);
   slot->at = at;
