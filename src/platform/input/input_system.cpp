@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace rw {
 
@@ -174,13 +173,12 @@ void InputSystem::BeginFrame() {
   constexpr int64_t kMouseChannel = INT64_MIN;
   // The two buffers trade places every frame, so steady input allocates nothing; what
   // waits goes straight back into the (now empty) queue, ahead of the next frame's events.
-  std::unordered_set<int64_t> waiting;
+  waiting_.clear();
   auto apply = [&](const Event& e) {
     const int64_t channel = e.mouse ? kMouseChannel : e.fingerId;
-    if (!waiting.contains(channel) &&
-        (e.mouse ? ApplyMouse(e) : ApplyTouch(e)) != Outcome::NextFrame)
-      return;
-    waiting.insert(channel);
+    const bool waits = std::find(waiting_.begin(), waiting_.end(), channel) != waiting_.end();
+    if (!waits && (e.mouse ? ApplyMouse(e) : ApplyTouch(e)) != Outcome::NextFrame) return;
+    if (!waits) waiting_.push_back(channel);
     queue_.push_back(e);
   };
   applying_.swap(queue_);

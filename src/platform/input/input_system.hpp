@@ -120,7 +120,8 @@ class InputSystem : public FrameSystem {
   void Publish();
 
   std::vector<Event> queue_;
-  std::vector<Event> applying_;  // the queue being applied, empty between frames
+  std::vector<Event> applying_;   // the queue being applied, empty between frames
+  std::vector<int64_t> waiting_;  // channels whose events wait for the next frame; a few at most
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;  // this frame's view of fingers_
   MouseState mouse_;
