@@ -23,6 +23,7 @@ SDL_Texture* SdlRenderer::TextureFor(const BitmapPtr& bitmap) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   textures_[bitmap->id] = {texture, bitmap};
+  ++texturesMade_;
   return texture;
 }
 
@@ -89,7 +90,9 @@ bool SdlRenderer::SaveFrame(const std::filesystem::path& path, std::string& erro
 }
 
 void SdlRenderer::Present() {
+  const double began = SdlWindow::Seconds();
   SDL_RenderPresent(window_.Renderer());
+  lastPresentSeconds_ = SdlWindow::Seconds() - began;
 }
 
 }  // namespace rw

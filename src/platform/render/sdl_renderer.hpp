@@ -27,6 +27,11 @@ class SdlRenderer final : public RenderBackend {
   bool SaveFrame(const std::filesystem::path& path, std::string& error) override;
   void Present() override;
 
+  // For benchmarks: the textures made from pictures so far (each one an upload) and the time
+  // the last Present took.
+  uint64_t TexturesMade() const { return texturesMade_; }
+  double LastPresentSeconds() const { return lastPresentSeconds_; }
+
  private:
   SDL_Texture* TextureFor(const BitmapPtr& bitmap);
 
@@ -39,6 +44,8 @@ class SdlRenderer final : public RenderBackend {
   // Round joins turned into triangles, reused between frames.
   std::vector<Vertex> joinVertices_;
   std::vector<uint32_t> joinIndices_;
+  uint64_t texturesMade_ = 0;
+  double lastPresentSeconds_ = 0;
 };
 
 }  // namespace rw
