@@ -114,6 +114,11 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
     raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)
                             : RasteriseSvg(art.text, 0, 0, error);
   }
+  return Keep(art, relativePath, w, h, std::move(raster), error);
+}
+
+BitmapPtr ImageCache::Keep(SvgArt& art, const std::string& relativePath, int w, int h,
+                           std::optional<Bitmap> raster, const std::string& error) {
   if (!raster) {
     log::Error("render: cannot draw the image '" + relativePath + "': " + error);
     art.text.clear();
@@ -126,6 +131,25 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   }
   art.sizes.push_back({w, h, std::make_shared<const Bitmap>(std::move(*raster)), uses_});
   return art.sizes.back().bitmap;
+}
+
+void ImageCache::CollectDrawnAhead(std::vector<BitmapPtr>& out) {
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    Ahead& ahead = **it;
+    if (ahead.bitmap.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    SvgArt& art = LoadSvg(ahead.path);
+    // A drawing that serves the size already came in meanwhile; the picture may have failed.
+    if (!art.text.empty() && !Serving(art, ahead.width, ahead.height)) {
+      ++uses_;
+      if (BitmapPtr kept =
+              Keep(art, ahead.path, ahead.width, ahead.height, ahead.bitmap.get(), ahead.error))
+        out.push_back(std::move(kept));
+    }
+    it = ahead_.erase(it);
+  }
 }
 
 void ImageCache::DrawAhead(const std::string& relativePath, float width, float height) {

@@ -43,6 +43,9 @@ class ImageCache {
   // drawing); the picture is the same either way. Nothing happens when a drawing already
   // serves that size, nor without threads (the browser build).
   void DrawAhead(const std::string& relativePath, float width, float height);
+  // Takes the drawings ahead that have finished as if they had been asked for and adds them
+  // to `out`, so that a backend can make their textures ahead too.
+  void CollectDrawnAhead(std::vector<BitmapPtr>& out);
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
 
@@ -77,6 +80,9 @@ class ImageCache {
   static constexpr size_t kMaxAhead = 48;
 
   SvgArt& LoadSvg(const std::string& relativePath);
+  // Keeps a finished drawing of `art` at `w` x `h`; on a failed one the picture is given up.
+  BitmapPtr Keep(SvgArt& art, const std::string& relativePath, int w, int h,
+                 std::optional<Bitmap> raster, const std::string& error);
   // The drawn size for about `width` x `height` (0 x 0: the drawing's own).
   static std::pair<int, int> DrawnSize(float width, float height);
   // A drawing of `art` that serves `w` x `h`: that size, or one a little larger in its shape.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame/frame_loop.hpp"
+#include "platform/render/bitmap.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/debug_shapes.hpp"
 #include "platform/render/draw_list.hpp"
@@ -86,6 +87,8 @@ class RenderSystem final : public FrameSystem {
   const Screen& ViewScreen() const;
   bool FrameWanted(uint64_t frame) const;
   void DrawDebugOverlay(DrawList& list, const Camera* camera);
+  // What was drawn ahead and finished: textures made and texts rendered, a little a frame.
+  void WorkAhead();
 
   Scene& scene_;
   CameraList cameras_;
@@ -94,6 +97,7 @@ class RenderSystem final : public FrameSystem {
   TextRasterizer* text_;
   DrawList list_;
   DrawList aheadList_;  // what drawing ahead leaves, thrown away
+  std::vector<BitmapPtr> readyAhead_;
   std::vector<Item> items_;
   DebugShapes debugShapes_;
   bool debugOverlay_ = false;

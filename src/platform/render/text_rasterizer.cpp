@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,9 @@ struct TextRasterizer::Font {
 namespace {
 
 constexpr uint64_t kKeepFrames = 120;
+constexpr uint64_t kKeepAheadFrames = 3600;
+// Texts waiting to be rendered ahead beyond this many are not queued.
+constexpr size_t kMaxAhead = 64;
 
 int QuantisedSize(float pixelSize) {
   const int size = static_cast<int>(std::ceil(pixelSize));
@@ -104,16 +108,46 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
   const auto lookup = std::make_tuple(text, size, static_cast<int>(align));
   if (auto it = cache_.find(lookup); it != cache_.end()) {
     it->second.lastUsed = frame_;
+    it->second.ahead = false;
     return {it->second.bitmap, scale};
   }
+  BitmapPtr bitmap = Rasterise(std::string(text), size, align);
+  if (bitmap)
+    cache_[std::make_tuple(std::string(text), size, static_cast<int>(align))] = {bitmap, frame_};
+  return {bitmap, scale};
+}
+
+void TextRasterizer::RenderAhead(std::string_view text, float pixelSize, TextAlign align) {
+  if (text.empty() || !(pixelSize > 0.5f) || ahead_.size() >= kMaxAhead) return;
+  auto key = std::make_tuple(std::string(text), QuantisedSize(pixelSize), static_cast<int>(align));
+  if (cache_.count(key) || std::find(ahead_.begin(), ahead_.end(), key) != ahead_.end()) return;
+  ahead_.push_back(std::move(key));
+}
+
+void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered) {
+  if (ahead_.empty()) return;
+  const auto began = std::chrono::steady_clock::now();
+  size_t done = 0;
+  while (done < ahead_.size() &&
+         std::chrono::steady_clock::now() - began < std::chrono::duration<double>(seconds)) {
+    auto& [text, size, align] = ahead_[done++];
+    if (cache_.count(std::tie(text, size, align)) || !Available()) continue;
+    if (BitmapPtr bitmap = Rasterise(text, size, static_cast<TextAlign>(align))) {
+      rendered.push_back(bitmap);
+      cache_[{std::move(text), size, align}] = {std::move(bitmap), frame_, true};
+    }
+  }
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+BitmapPtr TextRasterizer::Rasterise(const std::string& text, int size, TextAlign align) {
   Font* font = FontFor(size);
   if (!font) return {};
   TTF_SetFontWrappedAlign(font->font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
-  const std::string owned(text);
   SDL_Surface* rendered =
-      TTF_RenderUTF8_Blended_Wrapped(font->font, owned.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+      TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!rendered) return {};
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
@@ -125,13 +159,14 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
                 static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
-  cache_[std::make_tuple(std::string(text), size, static_cast<int>(align))] = Entry{bitmap, frame_};
-  return {bitmap, scale};
+  return bitmap;
 }
 
 void TextRasterizer::EndFrame() {
   ++frame_;
-  std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+  std::erase_if(cache_, [&](const auto& kv) {
+    return frame_ - kv.second.lastUsed > (kv.second.ahead ? kKeepAheadFrames : kKeepFrames);
+  });
 }
 
 }  // namespace rw
