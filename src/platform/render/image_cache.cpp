@@ -96,6 +96,7 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   const std::pair<int, int> drawn = DrawnSize(width, height);
   const int w = drawn.first, h = drawn.second;
   ++uses_;
+  if (drawGrowthAhead_) DrawGrowthAhead(art, relativePath, width, height, std::max(w, h));
   if (SvgArt::Sized* best = Serving(art, w, h)) {
     best->lastUse = uses_;
     return best->bitmap;
@@ -125,16 +126,38 @@ BitmapPtr ImageCache::Keep(SvgArt& art, const std::string& relativePath, int w, 
     art.sizes.clear();
     return nullptr;
   }
-  if (art.sizes.size() >= kSizesPerImage) {
-    art.sizes.erase(std::min_element(art.sizes.begin(), art.sizes.end(),
-                                     [](auto& a, auto& b) { return a.lastUse < b.lastUse; }));
+  const auto pixels = [](int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+  };
+  size_t kept = pixels(raster->width, raster->height);
+  for (const auto& sized : art.sizes) kept += pixels(sized.width, sized.height);
+  while (!art.sizes.empty() && (art.sizes.size() >= kSizesPerImage || kept > kPixelsPerImage)) {
+    const auto oldest = std::min_element(art.sizes.begin(), art.sizes.end(),
+                                         [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
+    kept -= pixels(oldest->width, oldest->height);
+    art.sizes.erase(oldest);
   }
   art.sizes.push_back({w, h, std::make_shared<const Bitmap>(std::move(*raster)), uses_});
   return art.sizes.back().bitmap;
 }
 
-void ImageCache::CollectDrawnAhead(std::vector<BitmapPtr>& out) {
-  for (auto it = ahead_.begin(); it != ahead_.end();) {
+void ImageCache::DrawGrowthAhead(SvgArt& art, const std::string& relativePath, float width,
+                                 float height, int drawnLonger) {
+  const float longer = std::max(width, height);
+  // Rounding noise of a sprite that holds still is no growth.
+  const bool growing = art.lastLonger > 0 && longer > art.lastLonger * 1.001f;
+  art.lastLonger = longer;
+  if (!growing || !(longer > 0) || drawnLonger >= kMaxSide) return;
+  // Just past this step, so the next one up.
+  const float k = (static_cast<float>(drawnLonger) + 0.5f) / longer;
+  DrawAhead(relativePath, width * k, height * k);
+}
+
+void ImageCache::CollectDrawnAhead(std::vector<BitmapPtr>& out, double seconds) {
+  const auto began = std::chrono::steady_clock::now();
+  const std::chrono::duration<double> budget(seconds);
+  for (auto it = ahead_.begin();
+       it != ahead_.end() && std::chrono::steady_clock::now() - began < budget;) {
     Ahead& ahead = **it;
     if (ahead.bitmap.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       ++it;
@@ -164,7 +187,12 @@ void ImageCache::DrawAhead(const std::string& relativePath, float width, float h
   if (art.text.empty()) return;
   const std::pair<int, int> drawn = DrawnSize(width, height);
   const int w = drawn.first, h = drawn.second;
-  if (Serving(art, w, h)) return;
+  // Drawn already: kept as if shown now, so that the sizes other screens ask for until this
+  // one comes do not push it out.
+  if (SvgArt::Sized* served = Serving(art, w, h)) {
+    served->lastUse = ++uses_;
+    return;
+  }
   for (const auto& a : ahead_)
     if (a->path == relativePath && a->width == w && a->height == h) return;
   if (ahead_.size() >= kMaxAhead) {

@@ -20,8 +20,11 @@ namespace rw {
 // size it is shown, so it stays sharp in any window; PNG pictures are used as loaded.
 class ImageCache {
  public:
-  // Sizes kept per SVG picture; the least recently drawn is forgotten first.
-  static constexpr size_t kSizesPerImage = 6;
+  // Sizes kept per SVG picture, and their pixels together beyond the newest; the least
+  // recently drawn is forgotten first. A wall is shown at many sizes on one screen, a
+  // background at a few large ones.
+  static constexpr size_t kSizesPerImage = 16;
+  static constexpr size_t kPixelsPerImage = 8u << 20;
   // Largest side an SVG picture is drawn at; larger sprites scale the picture up.
   static constexpr int kMaxSide = 2048;
   // A picture already drawn up to this much larger than asked, in the same shape, is drawn
@@ -43,9 +46,14 @@ class ImageCache {
   // drawing); the picture is the same either way. Nothing happens when a drawing already
   // serves that size, nor without threads (the browser build).
   void DrawAhead(const std::string& relativePath, float width, float height);
+  // While on, a picture asked larger than the frame before (a sprite growing: a pulse, a
+  // camera zooming in) has the next size step drawn ahead, so the frames of the growth find
+  // each size drawn. Runs that draw every frame turn it on (RenderSystem).
+  void SetDrawGrowthAhead(bool on) { drawGrowthAhead_ = on; }
   // Takes the drawings ahead that have finished as if they had been asked for and adds them
-  // to `out`, so that a backend can make their textures ahead too.
-  void CollectDrawnAhead(std::vector<BitmapPtr>& out);
+  // to `out`, so that a backend can make their textures ahead too; one after another while
+  // less than `seconds` have passed (each ends its thread).
+  void CollectDrawnAhead(std::vector<BitmapPtr>& out, double seconds);
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
 
@@ -67,6 +75,7 @@ class ImageCache {
       uint64_t lastUse;
     };
     std::vector<Sized> sizes;
+    float lastLonger = 0;  // the longer side last asked for, in view pixels
   };
   struct Ahead {
     std::string path;
@@ -88,6 +97,10 @@ class ImageCache {
   // A drawing of `art` that serves `w` x `h`: that size, or one a little larger in its shape.
   static SvgArt::Sized* Serving(SvgArt& art, int w, int h);
   const Palette* GamePalette(std::string& error);
+  // Draws ahead the step above the one `width` x `height` is drawn at when the picture is
+  // asked larger than last time.
+  void DrawGrowthAhead(SvgArt& art, const std::string& relativePath, float width, float height,
+                       int drawnLonger);
 
   std::filesystem::path assetsDir_;
   std::map<std::string, BitmapPtr, std::less<>> images_;  // null entries: known to fail
@@ -97,6 +110,7 @@ class ImageCache {
   bool paletteRead_ = false;
   uint64_t uses_ = 0;
   uint64_t artDrawn_ = 0;
+  bool drawGrowthAhead_ = false;
   std::vector<std::unique_ptr<Ahead>> ahead_;
 };
 

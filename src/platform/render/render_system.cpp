@@ -25,6 +25,13 @@ RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* ima
   // A second render system on the scene (a test's window beside its off-screen one) finds
   // the list already there and leaves it.
   if (!scene_.System<CameraList>()) cameraRegistration_ = scene_.Register(cameras_);
+  SetDrawOnDemand(false);
+}
+
+void RenderSystem::SetDrawOnDemand(bool on) {
+  drawOnDemand_ = on;
+  // Runs that draw only a picture now and then (headless tools) would draw it for nothing.
+  if (images_) images_->SetDrawGrowthAhead(!on && backend_.DrawsFrames());
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -222,15 +229,17 @@ void RenderSystem::EndFrame() {
 }
 
 void RenderSystem::WorkAhead() {
-  // Between frames, so that it delays no present; the budget keeps a frame well inside the
-  // time a frame may take on the main thread.
-  constexpr double kTextSeconds = 0.4e-3, kUploadSeconds = 0.4e-3;
+  // Between frames, so that it delays no present, in slices that keep the frame well inside
+  // the time a frame may take on the main thread: each piece of work starts only while its
+  // slice lasts (a picture's thread ended, a band of a texture, a glyph).
+  constexpr double kCollectSeconds = 0.1e-3, kUploadSeconds = 0.2e-3, kTextSeconds = 0.2e-3;
   readyAhead_.clear();
-  if (images_) images_->CollectDrawnAhead(readyAhead_);
-  if (text_) text_->WorkAhead(kTextSeconds, readyAhead_);
+  if (images_) images_->CollectDrawnAhead(readyAhead_, kCollectSeconds);
   for (const BitmapPtr& bitmap : readyAhead_) backend_.PrepareAhead(bitmap);
   readyAhead_.clear();
   backend_.WorkAhead(kUploadSeconds);
+  if (text_) text_->WorkAhead(kTextSeconds, readyAhead_);
+  for (const BitmapPtr& bitmap : readyAhead_) backend_.PrepareAhead(bitmap);
 }
 
 std::vector<std::filesystem::path> RenderSystem::PendingScreenshots() const {

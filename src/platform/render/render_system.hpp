@@ -51,7 +51,7 @@ class RenderSystem final : public FrameSystem {
 
   // Draws only the frames that something reads (headless runs): one with a screenshot due, or
   // one asked for with RequestDrawnFrame. The logic runs the same either way.
-  void SetDrawOnDemand(bool on) { drawOnDemand_ = on; }
+  void SetDrawOnDemand(bool on);
   bool DrawOnDemand() const { return drawOnDemand_; }
   // Asks for the frame now running (the next one when called between frames) to be drawn,
   // for a reader of the picture or the draw list; once per frame it wants.

@@ -51,7 +51,9 @@ void SdlRenderer::WorkAhead(double seconds) {
   // Bands of about this many pixels: a large picture's upload is spread over a few frames.
   constexpr int kBandPixels = 64 * 1024;
   const double began = SdlWindow::Seconds();
-  while (!ahead_.empty() && SdlWindow::Seconds() - began < seconds) {
+  // One band at least, so that the work goes on however small the time.
+  for (bool first = true; !ahead_.empty() && (first || SdlWindow::Seconds() - began < seconds);
+       first = false) {
     const BitmapPtr bitmap = ahead_.front().lock();
     const CachedTexture* cached =
         bitmap ? Texture(*bitmap, bitmap, 0) : nullptr;  // made, not filled yet

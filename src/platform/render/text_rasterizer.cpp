@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "platform/log/log.hpp"
 
@@ -14,6 +15,7 @@ namespace rw {
 
 struct TextRasterizer::Font {
   TTF_Font* font = nullptr;
+  std::set<uint32_t> glyphsDrawn;  // drawn ahead into the font's own cache
   ~Font() {
     if (font) TTF_CloseFont(font);
   }
@@ -25,6 +27,21 @@ constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kKeepAheadFrames = 3600;
 // Texts waiting to be rendered ahead beyond this many are not queued.
 constexpr size_t kMaxAhead = 64;
+
+// The code point starting at `at`, moving `at` past it; a broken sequence gives its first
+// byte.
+uint32_t NextCodePoint(const std::string& text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  uint32_t point = extra == 0 ? lead : lead & (0x3Fu >> extra);
+  for (size_t i = 1; i <= extra; ++i) {
+    if (at + i >= text.size() || (byte(at + i) & 0xC0) != 0x80) return byte(at++);
+    point = point << 6 | (byte(at + i) & 0x3Fu);
+  }
+  at += extra + 1;
+  return point;
+}
 
 int QuantisedSize(float pixelSize) {
   const int size = static_cast<int>(std::ceil(pixelSize));
@@ -127,11 +144,35 @@ void TextRasterizer::RenderAhead(std::string_view text, float pixelSize, TextAli
 void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered) {
   if (ahead_.empty()) return;
   const auto began = std::chrono::steady_clock::now();
+  const auto left = [&] {
+    return std::chrono::steady_clock::now() - began < std::chrono::duration<double>(seconds);
+  };
+  // One glyph or text at least, so that the work goes on however small the time.
+  bool worked = false;
   size_t done = 0;
-  while (done < ahead_.size() &&
-         std::chrono::steady_clock::now() - began < std::chrono::duration<double>(seconds)) {
-    auto& [text, size, align] = ahead_[done++];
-    if (cache_.count(std::tie(text, size, align)) || !Available()) continue;
+  while (done < ahead_.size() && (!worked || left())) {
+    auto& [text, size, align] = ahead_[done];
+    Font* font =
+        Available() && !cache_.count(std::tie(text, size, align)) ? FontFor(size) : nullptr;
+    if (!font) {
+      ++done;
+      continue;
+    }
+    bool allDrawn = true;
+    for (size_t at = 0; at < text.size();) {
+      const uint32_t point = NextCodePoint(text, at);
+      if (point <= ' ' || font->glyphsDrawn.count(point)) continue;
+      if (worked && !left()) {
+        allDrawn = false;
+        break;
+      }
+      SDL_FreeSurface(TTF_RenderGlyph32_Blended(font->font, point, SDL_Color{255, 255, 255, 255}));
+      font->glyphsDrawn.insert(point);
+      worked = true;
+    }
+    if (!allDrawn) break;
+    ++done;
+    worked = true;
     if (BitmapPtr bitmap = Rasterise(text, size, static_cast<TextAlign>(align))) {
       rendered.push_back(bitmap);
       cache_[{std::move(text), size, align}] = {std::move(bitmap), frame_, true};

@@ -40,8 +40,10 @@ class TextRasterizer {
   // Queues the bitmap Render would give, to be rendered by WorkAhead between frames so that
   // the frame that first shows the text finds it. Kept until shown, for a minute at most.
   void RenderAhead(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
-  // Renders queued texts, one after another while less than `seconds` have passed (each takes
-  // 0.1-1 ms), and adds their bitmaps to `rendered`.
+  // Works through the queued texts while less than `seconds` have passed and adds the bitmaps
+  // of those done to `rendered`. A text's first rendering at a size is mostly FreeType drawing
+  // its glyphs (about 1 ms for a line), so the glyphs are drawn into the font's cache one at
+  // a time first, and the text is rendered once they all are (0.1-0.3 ms).
   void WorkAhead(double seconds, std::vector<BitmapPtr>& rendered);
 
   // False once no font could be opened (one error line was written).
