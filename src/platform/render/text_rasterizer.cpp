@@ -26,7 +26,7 @@ namespace {
 constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kKeepAheadFrames = 3600;
 // Texts waiting to be rendered ahead beyond this many are not queued.
-constexpr size_t kMaxAhead = 64;
+[[maybe_unused]] constexpr size_t kMaxAhead = 64;  // unused in the browser build
 
 // The code point starting at `at`, moving `at` past it; a broken sequence gives its first
 // byte.
@@ -135,10 +135,16 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
 }
 
 void TextRasterizer::RenderAhead(std::string_view text, float pixelSize, TextAlign align) {
+#ifdef __EMSCRIPTEN__
+  // The browser build draws nothing ahead, as its pictures are not (ImageCache::DrawAhead).
+  (void)text, (void)pixelSize, (void)align;
+  return;
+#else
   if (text.empty() || !(pixelSize > 0.5f) || ahead_.size() >= kMaxAhead) return;
   auto key = std::make_tuple(std::string(text), QuantisedSize(pixelSize), static_cast<int>(align));
   if (cache_.count(key) || std::find(ahead_.begin(), ahead_.end(), key) != ahead_.end()) return;
   ahead_.push_back(std::move(key));
+#endif
 }
 
 void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered) {

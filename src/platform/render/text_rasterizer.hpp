@@ -39,6 +39,7 @@ class TextRasterizer {
   Result Render(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
   // Queues the bitmap Render would give, to be rendered by WorkAhead between frames so that
   // the frame that first shows the text finds it. Kept until shown, for a minute at most.
+  // Nothing in the browser build.
   void RenderAhead(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
   // Works through the queued texts while less than `seconds` have passed and adds the bitmaps
   // of those done to `rendered`. A text's first rendering at a size is mostly FreeType drawing
