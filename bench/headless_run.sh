@@ -9,8 +9,12 @@
 # medians (scripted / idle). The runs take 12-40 ms each (the game reads the loop's time to a
 # tenth of a millisecond), so the wall clock still moves by a few per cent between runs; with
 # --callgrind (valgrind installed) each run is also counted once under callgrind, its frame
-# loop only, and the instructions and their ratio are printed:
-# the same on every machine and every run.
+# loop only, with its cache and branch simulation, and the instructions, the simulated misses
+# and their ratios are printed: the same on every machine and every run. The instructions
+# alone undercount the scripted run, whose frame runs far more code than the idle one's
+# (instruction cache misses) and more branches that go either way; the estimated cycles
+# weigh each instruction 1, each first-level instruction or data miss 12 or 10 and each
+# mispredicted branch 15, a rough model of this machine that comes near its wall-clock ratio.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 callgrind=0
@@ -58,15 +62,23 @@ echo "median idle: $idle ms ($(rate "$idle") frames/s)"
 awk -v s="$scripted" -v i="$idle" 'BEGIN {printf "scripted / idle: %.2f\n", s / (i > 0 ? i : 1)}'
 
 ((callgrind)) || exit 0
-count() {  # count SCRIPT: instructions of the frame loop under callgrind
+count() {  # count SCRIPT: the frame loop's events under callgrind, as "Ir ... Bim" numbers
   local out
-  out="$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+  out="$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --cache-sim=yes --branch-sim=yes \
     --toggle-collect='rw::HeadlessHost::Run*' "${game[@]}" --script "$1" 2>&1)"
-  grep -o 'Collected : [0-9]*' <<<"$out" | awk '{print $3}'
+  grep -o 'Collected : [0-9 ]*' <<<"$out" | cut -d: -f2
 }
-scriptedIr="$(count "$root/bench/test_stage_drags.script")"
-idleIr="$(count "$root/bench/test_stage_idle.script")"
-awk -v s="$scriptedIr" -v i="$idleIr" 'BEGIN {
-  printf "instructions (callgrind, frame loop): scripted %.1f M, idle %.1f M\n", s / 1e6, i / 1e6
-  printf "instructions scripted / idle: %.2f\n", s / (i > 0 ? i : 1)
+scripted="$(count "$root/bench/test_stage_drags.script")"
+idle="$(count "$root/bench/test_stage_idle.script")"
+# Events: Ir Dr Dw I1mr D1mr D1mw ILmr DLmr DLmw Bc Bcm Bi Bim
+awk -v s="$scripted" -v i="$idle" 'BEGIN {
+  split(s, a, " "); split(i, b, " ")
+  ca = a[1] + 12 * a[4] + 10 * (a[5] + a[6]) + 15 * (a[11] + a[13])
+  cb = b[1] + 12 * b[4] + 10 * (b[5] + b[6]) + 15 * (b[11] + b[13])
+  printf "instructions (callgrind, frame loop): scripted %.1f M, idle %.1f M\n", a[1] / 1e6, b[1] / 1e6
+  printf "instructions scripted / idle: %.2f\n", a[1] / (b[1] > 0 ? b[1] : 1)
+  printf "instruction cache misses: scripted %.2f M, idle %.2f M; data cache misses: %.2f M, %.2f M\n",
+    a[4] / 1e6, b[4] / 1e6, (a[5] + a[6]) / 1e6, (b[5] + b[6]) / 1e6
+  printf "mispredicted branches: scripted %.2f M, idle %.2f M\n", (a[11] + a[13]) / 1e6, (b[11] + b[13]) / 1e6
+  printf "estimated cycles: scripted %.0f M, idle %.0f M, scripted / idle: %.2f\n", ca / 1e6, cb / 1e6, ca / (cb > 0 ? cb : 1)
 }'

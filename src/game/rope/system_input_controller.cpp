@@ -18,15 +18,8 @@ TapableUIEnum SystemInputController::IsTapableUGUIHit(Vec3 mousePos) const {
   const uint64_t stamp = ui->HitTestStamp();
   if (hitMemo_.ui == ui && hitMemo_.stamp == stamp && hitMemo_.position == mousePos.XY())
     return hitMemo_.answer;
-  bool tapable = false, other = false;
-  ui->RaycastAll(mousePos.XY(), uiHits_);
-  for (const UiHit& hit : uiHits_) {
-    if (hit.tag == kTapableTag)
-      tapable = true;
-    else
-      other = true;
-  }
-  const auto answer = static_cast<TapableUIEnum>((tapable ? 1 : 0) | (other ? 2 : 0));
+  const UiSystem::TagHits hits = ui->TagsUnder(mousePos.XY(), kTapableTag);
+  const auto answer = static_cast<TapableUIEnum>((hits.tagged ? 1 : 0) | (hits.other ? 2 : 0));
   hitMemo_ = {ui, stamp, mousePos.XY(), answer};
   return answer;
 }

@@ -42,7 +42,6 @@ class SystemInputController : public ComponentOf<SystemInputController> {
     TapableUIEnum answer = TapableUIEnum::None;
   };
   mutable HitMemo hitMemo_;
-  mutable std::vector<UiHit> uiHits_;
 };
 
 }  // namespace rw::game

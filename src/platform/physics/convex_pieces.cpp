@@ -13,6 +13,15 @@ constexpr float kSamePoint = 1e-6f;
 constexpr float kStraight = 1e-6f;
 constexpr float kMinArea = 1e-9f;
 
+// The index after i around a ring of n corners, without a division (rope outlines are rebuilt
+// every step).
+size_t Next(size_t i, size_t n) {
+  return i + 1 == n ? 0 : i + 1;
+}
+size_t Previous(size_t i, size_t n) {
+  return i == 0 ? n - 1 : i - 1;
+}
+
 bool Same(Vec2 a, Vec2 b) {
   return (a - b).LengthSquared() <= kSamePoint * kSamePoint;
 }
@@ -25,7 +34,7 @@ bool Straight(Vec2 ab, Vec2 bc) {
 
 float SignedArea(std::span<const Vec2> p) {
   float area = 0;
-  for (size_t i = 0, n = p.size(); i < n; ++i) area += Cross(p[i], p[(i + 1) % n]);
+  for (size_t i = 0, n = p.size(); i < n; ++i) area += Cross(p[i], p[Next(i, n)]);
   return area * 0.5f;
 }
 
@@ -45,7 +54,7 @@ bool Clean(std::vector<Vec2>& p) {
     changed = false;
     for (size_t i = 0; i < p.size() && p.size() >= 3; ++i) {
       const size_t n = p.size();
-      const Vec2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+      const Vec2 a = p[Previous(i, n)], b = p[i], c = p[Next(i, n)];
       // Straight corners and zero-width spikes add no area.
       if (Straight(b - a, c - b)) {
         p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
@@ -57,8 +66,10 @@ bool Clean(std::vector<Vec2>& p) {
 }
 
 bool IsConvexCcw(std::span<const Vec2> p) {
-  for (size_t i = 0, n = p.size(); i < n; ++i)
-    if (Cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]) <= 0) return false;
+  for (size_t i = 0, n = p.size(); i < n; ++i) {
+    const size_t j = Next(i, n);
+    if (Cross(p[j] - p[i], p[Next(j, n)] - p[j]) <= 0) return false;
+  }
   return true;
 }
 
@@ -70,7 +81,7 @@ b2PolygonShape MakePolygon(std::span<const Vec2> p) {
   float area = 0;
   b2Vec2 centroid(0, 0);
   for (size_t i = 0, n = p.size(); i < n; ++i) {
-    const Vec2 a = p[i], b = p[(i + 1) % n];
+    const Vec2 a = p[i], b = p[Next(i, n)];
     shape.m_vertices[i].Set(a.x, a.y);
     const Vec2 e = (b - a).Normalized();
     shape.m_normals[i].Set(e.y, -e.x);
@@ -88,10 +99,35 @@ bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
 }
 
+// One pass over a small outline that needs no cleaning: finite corners, no two the same, and
+// every corner turning the same way by more than a straight line. Rope segments, rebuilt every
+// step, are such quadrilaterals.
+bool AlreadyConvex(std::span<const Vec2> p) {
+  const size_t n = p.size();
+  if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices)) return false;
+  int turn = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = p[i], b = p[Next(i, n)], c = p[Next(Next(i, n), n)];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || Same(a, b) || Straight(b - a, c - b))
+      return false;
+    const int side = Cross(b - a, c - b) > 0 ? 1 : -1;
+    if (turn != 0 && side != turn) return false;
+    turn = side;
+  }
+  return true;
+}
+
 }  // namespace
 
 PiecesResult BuildConvexPieces(std::vector<Vec2>& p, std::vector<b2PolygonShape>& out) {
   out.clear();
+  if (AlreadyConvex(p)) {
+    const float area = SignedArea(p);
+    if (std::abs(area) < kMinArea) return PiecesResult::Degenerate;
+    if (area < 0) std::reverse(p.begin(), p.end());
+    out.push_back(MakePolygon(p));
+    return PiecesResult::Ok;
+  }
   if (!Clean(p) || p.size() < 3) return PiecesResult::Degenerate;
   const float area = SignedArea(p);
   if (std::abs(area) < kMinArea) return PiecesResult::Degenerate;
@@ -108,11 +144,11 @@ PiecesResult BuildConvexPieces(std::vector<Vec2>& p, std::vector<b2PolygonShape>
     const size_t n = ring.size();
     bool cut = false;
     for (size_t i = 0; i < n; ++i) {
-      const Vec2 a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
+      const Vec2 a = ring[Previous(i, n)], b = ring[i], c = ring[Next(i, n)];
       if (Cross(b - a, c - b) <= 0) continue;
       bool empty = true;
       for (size_t j = 0; j < n && empty; ++j) {
-        if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
+        if (j == i || j == Next(i, n) || j == Previous(i, n)) continue;
         if (PointInTriangle(ring[j], a, b, c)) empty = false;
       }
       if (!empty) continue;
@@ -125,7 +161,7 @@ PiecesResult BuildConvexPieces(std::vector<Vec2>& p, std::vector<b2PolygonShape>
     if (!cut) {
       // Cuts can leave a straight corner, which is never an ear; drop it and go on.
       for (size_t i = 0; i < n && !cut; ++i) {
-        const Vec2 a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
+        const Vec2 a = ring[Previous(i, n)], b = ring[i], c = ring[Next(i, n)];
         if (Straight(b - a, c - b)) {
           ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
           cut = true;

@@ -520,9 +520,20 @@ class PhysicsWorld::CandidateQuery {
 
 namespace {
 
+// The tests below run for every candidate pair on every step, and which way they go changes
+// from pair to pair: they combine their conditions with & and | rather than && and || so that
+// they compile without branches.
+
 // Whether the two colliders' rules let them touch at all.
 bool MayTouch(const auto& a, const auto& b) {
-  return (a.moving || b.moving) && !(a.ownerKey != 0 && a.ownerKey == b.ownerKey);
+  return (a.moving | b.moving) & !((a.ownerKey != 0) & (a.ownerKey == b.ownerKey));
+}
+
+// b2TestOverlap for boxes, the same comparisons.
+bool BoxesOverlap(const b2AABB& a, const b2AABB& b) {
+  const b2Vec2 d1 = b.lowerBound - a.upperBound;
+  const b2Vec2 d2 = a.lowerBound - b.upperBound;
+  return !((d1.x > 0) | (d1.y > 0) | (d2.x > 0) | (d2.y > 0));
 }
 
 // The largest distance from p's sides to q's nearest corner, with q's corners in p's frame
@@ -678,23 +689,21 @@ void PhysicsWorld::FindTouching() {
     Candidate& c = candidates_[i];
     const Proxy& a = proxies_[c.slotA];
     const Proxy& b = proxies_[c.slotB];
-    if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB) || !a.InTree() || !b.InTree()) {
-      Drop(i);
-      continue;
-    }
+    const bool live = (a.serial == c.serialA) & (b.serial == c.serialB) & !(a.retired | b.retired) &
+                      ((a.treeId | b.treeId) >= 0);
     // Neither moved nor changed shape since the last test: the tree boxes still overlap and
     // the exact answer stands.
-    const bool unchanged = a.changed < c.tested && b.changed < c.tested;
-    if (!unchanged && !b2TestOverlap(a.fat, b.fat)) {
+    const bool unchanged = (a.changed < c.tested) & (b.changed < c.tested);
+    if (!live || !(unchanged || BoxesOverlap(a.fat, b.fat))) {
       Drop(i);
       continue;
     }
     ++i;
     if (!MayTouch(a, b)) continue;
-    const bool sensor = a.trigger || b.trigger;
+    const bool sensor = a.trigger | b.trigger;
     if (!unchanged) {
       c.tested = searches_;
-      c.touching = b2TestOverlap(a.aabb, b.aabb) && Touch(a, b, sensor, c.point, c.normal);
+      c.touching = BoxesOverlap(a.aabb, b.aabb) && Touch(a, b, sensor, c.point, c.normal);
     }
     if (!c.touching) continue;
     Pair& pair = current_.emplace_back();

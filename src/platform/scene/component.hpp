@@ -59,6 +59,8 @@ class Component {
   void SetEnabled(bool enabled);
   // Tells the scene that something a hit test reads has changed (Scene::InterfaceStamp).
   void MarkInterfaceChanged() const;
+  // The same for a change to this object's own layout only (Scene::LayoutChanged).
+  void MarkLayoutChanged() const;
   // The components an interface hit test reads (layouts, canvases, graphics): adding one,
   // enabling or disabling it, or scaling its object changes Scene::InterfaceStamp.
   virtual bool PartOfInterface() const { return false; }

@@ -85,6 +85,10 @@ void Component::MarkInterfaceChanged() const {
   if (owner_) owner_->GetScene().InterfaceChanged();
 }
 
+void Component::MarkLayoutChanged() const {
+  if (owner_) owner_->GetScene().LayoutChanged(owner_->Handle().Id());
+}
+
 void SceneObject::SetName(std::string name) {
   if (name == name_) return;
   name_ = std::move(name);
@@ -102,7 +106,7 @@ void SceneObject::SetLocalScale(Vec3 s) {
   Store(localScale_, s, "scale");
   for (const auto& c : components_)
     if (c->PartOfInterface()) {
-      scene_->InterfaceChanged();
+      scene_->LayoutChanged(Handle().Id());
       break;
     }
 }
@@ -317,6 +321,31 @@ void SystemRegistration::Reset() {
 }
 
 // ---- scene ---------------------------------------------------------------------------------
+
+void Scene::LayoutChanged(ObjectId object) {
+  ++interfaceStamp_;
+  const auto listed = layoutChanges_.begin() + static_cast<std::ptrdiff_t>(layoutChangeCount_);
+  auto entry = std::find_if(layoutChanges_.begin(), listed,
+                            [object](const LayoutChange& c) { return c.object == object; });
+  if (entry == listed) {
+    if (layoutChangeCount_ < layoutChanges_.size()) {
+      ++layoutChangeCount_;
+    } else {
+      // The oldest is forgotten: a reader that last looked before it must look at everything.
+      entry = std::min_element(
+          layoutChanges_.begin(), listed,
+          [](const LayoutChange& a, const LayoutChange& b) { return a.stamp < b.stamp; });
+      layoutChangesFrom_ = entry->stamp;
+    }
+  }
+  *entry = {object, interfaceStamp_};
+}
+
+std::optional<std::span<const Scene::LayoutChange>> Scene::LayoutChangesSince(
+    uint64_t since) const {
+  if (since < layoutChangesFrom_) return std::nullopt;
+  return std::span<const LayoutChange>(layoutChanges_.data(), layoutChangeCount_);
+}
 
 Scene::Scene()
     : tasks_(std::make_unique<TaskScheduler>(*this)),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -91,13 +92,30 @@ class Scene {
   // a layout field (RectTransform, Canvas, raycast target). Readers that ask every frame keep
   // their answer while it stays the same. Positions and rotations do not change it.
   uint64_t InterfaceStamp() const { return interfaceStamp_; }
-  void InterfaceChanged() { ++interfaceStamp_; }
+  void InterfaceChanged() {
+    ++interfaceStamp_;
+    layoutChangesFrom_ = interfaceStamp_;
+    layoutChangeCount_ = 0;
+  }
+  // A change to one object's own layout (its scale, a RectTransform field), which can move
+  // only the rectangles of that object and of those below it. It moves the interface stamp
+  // too, and the object is remembered, so that a reader can tell which rectangles to look at
+  // again (a pulsing button changes its scale on every frame).
+  void LayoutChanged(ObjectId object);
+  struct LayoutChange {
+    ObjectId object;
+    uint64_t stamp = 0;  // the interface stamp its last layout change moved it to
+  };
+  // The layout changes remembered, when every change to the interface after the stamp read
+  // `since` is among those with a later stamp; nullopt when something else has changed since
+  // then (or too many objects changed to remember): then anything may have changed.
+  std::optional<std::span<const LayoutChange>> LayoutChangesSince(uint64_t since) const;
   // Changes whenever an object is linked, unlinked or destroyed or gains a component: what
   // a walk up the parents for a kind of component finds. (It moves the interface stamp too.)
   uint64_t HierarchyStamp() const { return hierarchyStamp_; }
   void HierarchyChanged() {
     ++hierarchyStamp_;
-    ++interfaceStamp_;
+    InterfaceChanged();
   }
 
   TaskScheduler& Tasks() { return *tasks_; }
@@ -167,6 +185,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   bool componentsDirty_ = false;
   uint64_t interfaceStamp_ = 0;
+  // Every interface change after layoutChangesFrom_ was a layout change of one of these.
+  std::array<LayoutChange, 8> layoutChanges_{};
+  size_t layoutChangeCount_ = 0;
+  uint64_t layoutChangesFrom_ = 0;
   uint64_t hierarchyStamp_ = 0;
   LayerTable layers_;
   FrameClock clock_;

@@ -28,6 +28,8 @@ struct BannerLook {
   ColorRgba background{0, 0, 0, 1};
   bool filled = false;  // an ad is loaded into the strip
   std::string networkName;
+
+  friend bool operator==(const BannerLook&, const BannerLook&) = default;
 };
 
 // Puts the local ad service's placeholders on screen. Main thread only. A full-screen

@@ -68,7 +68,7 @@ class RectTransform : public ComponentOf<RectTransform> {
   void Assign(Vec2& field, Vec2 value) {
     if (field == value) return;
     field = value;
-    MarkInterfaceChanged();
+    MarkLayoutChanged();
   }
   // Maps this element's own coordinates (reference pixels from its rectangle's top-left)
   // onto the canvas: canvas = offset + scale * local.

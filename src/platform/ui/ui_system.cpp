@@ -38,18 +38,36 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 point) const {
 uint64_t UiSystem::HitTestStamp() const {
   const Screen& screen = ViewScreen();
   const uint64_t scene = scene_.InterfaceStamp();
-  if (scene != seenInterfaceStamp_ || screen.Size() != seenViewSize_ ||
-      screen.UiScale() != seenUiScale_) {
-    ++hitTestStamp_;
-    seenInterfaceStamp_ = scene;
-    seenViewSize_ = screen.Size();
-    seenUiScale_ = screen.UiScale();
-  }
+  const bool sameView = screen.Size() == seenViewSize_ && screen.UiScale() == seenUiScale_;
+  if (scene == seenInterfaceStamp_ && sameView) return hitTestStamp_;
+  if (!sameView || LayoutMovedTargets(seenInterfaceStamp_)) ++hitTestStamp_;
+  seenInterfaceStamp_ = scene;
+  seenViewSize_ = screen.Size();
+  seenUiScale_ = screen.UiScale();
   return hitTestStamp_;
 }
 
-void UiSystem::RaycastAll(Vec2 point, std::vector<UiHit>& hits) const {
-  found_.clear();
+bool UiSystem::LayoutMovedTargets(uint64_t since) const {
+  const auto changes = scene_.LayoutChangesSince(since);
+  if (!changes) return true;
+  const auto changedAfter = [&](const SceneObject& o) {
+    const ObjectId id = o.Handle().Id();
+    for (const Scene::LayoutChange& c : *changes)
+      if (c.stamp > since && c.object == id) return true;
+    return false;
+  };
+  // Only the targets at or below a changed object can have moved; a hidden one stays hidden.
+  for (const UiTargets::Graphic& g : targets_.Graphics()) {
+    const Component* c = g.component.GetBase();
+    if (!c || !c->IsActiveAndEnabled() || !g.graphic->RaycastTarget()) continue;
+    for (const SceneObject* o = &c->Object(); o; o = o->Parent().Get())
+      if (changedAfter(*o)) return true;
+  }
+  return false;
+}
+
+template <class Visit>
+void UiSystem::ForEachShownTarget(Visit&& visit) const {
   const Screen& screen = ViewScreen();
   const uint64_t stamp = HitTestStamp();
   for (const UiTargets::Graphic& g : targets_.Graphics()) {
@@ -60,9 +78,32 @@ void UiSystem::RaycastAll(Vec2 point, std::vector<UiHit>& hits) const {
       g.rect = g.graphic->ScreenRect(screen);
       g.rectStamp = stamp;
     }
-    if (g.rect && g.rect->Contains(point))
-      found_.push_back({&c->Object(), g.graphic->SortingOrder()});
+    if (g.rect) visit(*c, *g.graphic, *g.rect);
   }
+}
+
+UiSystem::TagHits UiSystem::TagsUnder(Vec2 point, std::string_view tag) const {
+  // Whatever changes which targets are shown, where, or their tags moves the stamp.
+  const uint64_t stamp = HitTestStamp();
+  if (stamp != taggedRectsStamp_ || tag != taggedRectsTag_) {
+    taggedRects_.clear();
+    ForEachShownTarget([&](const Component& c, const UiGraphic&, const UiRect& rect) {
+      taggedRects_.push_back({rect, c.Object().Tag() == tag});
+    });
+    taggedRectsStamp_ = stamp;
+    taggedRectsTag_.assign(tag);
+  }
+  TagHits hits;
+  for (const TaggedRect& t : taggedRects_)
+    if (t.rect.Contains(point)) (t.tagged ? hits.tagged : hits.other) = true;
+  return hits;
+}
+
+void UiSystem::RaycastAll(Vec2 point, std::vector<UiHit>& hits) const {
+  found_.clear();
+  ForEachShownTarget([&](const Component& c, const UiGraphic& graphic, const UiRect& rect) {
+    if (rect.Contains(point)) found_.push_back({&c.Object(), graphic.SortingOrder()});
+  });
   // Drawn last is on top: the highest canvas order, then the latest in scene order.
   std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
     return a.order != b.order ? a.order > b.order

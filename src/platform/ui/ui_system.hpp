@@ -51,8 +51,17 @@ class UiSystem {
   std::vector<UiHit> RaycastAll(Vec2 screen) const;
   // The same into `hits`, reusing its storage, for callers that ask on every frame.
   void RaycastAll(Vec2 screen, std::vector<UiHit>& hits) const;
+  // Whether any raycast target under the point has an object tagged `tag`, and whether any
+  // has another tag: RaycastAll's answer reduced to two flags, without ordering the hits or
+  // copying their names (the rope's input asks it on every touch frame).
+  struct TagHits {
+    bool tagged = false;
+    bool other = false;
+  };
+  TagHits TagsUnder(Vec2 screen, std::string_view tag) const;
   // Changes whenever RaycastAll may answer differently for the same point: the scene's
-  // interface changed (Scene::InterfaceStamp) or the view was resized.
+  // interface changed (Scene::InterfaceStamp) other than in the layout of objects with no shown
+  // target at or below them, or the view was resized.
   uint64_t HitTestStamp() const;
   // The topmost clickable sprite button under the point, through the main camera.
   SpriteButton* SpriteButtonAt(Vec2 screen) const;
@@ -68,10 +77,17 @@ class UiSystem {
 
  private:
   const Screen& ViewScreen() const;
+  // Whether a layout change after the scene's interface stamp `since` may have moved a shown
+  // raycast target; true whenever the scene cannot tell what changed.
+  bool LayoutMovedTargets(uint64_t since) const;
   // The button or slider that a press on `object` goes to: the object's or its nearest
   // ancestor's, active and enabled.
   Component* HandlerFor(const SceneObject& object) const;
   Component* TopHandler(Vec2 screen) const;
+  // Calls visit(component, graphic, rect) for every shown raycast target, in the targets' own
+  // order, with its screen rectangle.
+  template <class Visit>
+  void ForEachShownTarget(Visit&& visit) const;
 
   struct Found {
     const SceneObject* object;
@@ -86,6 +102,14 @@ class UiSystem {
   UiTargets targets_;
   SystemRegistration targetsRegistration_;
   mutable std::vector<Found> found_;  // RaycastAll's working list
+  // TagsUnder's view of the targets, kept while the hit test stamp and the tag stay the same.
+  struct TaggedRect {
+    UiRect rect;
+    bool tagged;
+  };
+  mutable std::vector<TaggedRect> taggedRects_;
+  mutable uint64_t taggedRectsStamp_ = 0;
+  mutable std::string taggedRectsTag_;
   mutable uint64_t hitTestStamp_ = 1;
   mutable uint64_t seenInterfaceStamp_ = 0;
   mutable Vec2 seenViewSize_;

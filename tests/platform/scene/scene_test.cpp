@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
@@ -318,6 +320,46 @@ TEST(SceneSystems, ARegistrationHoldsTheEntryWhileItLives) {
   EXPECT_EQ(scene.System<Clock>(), &second);
   b = SystemRegistration();
   EXPECT_EQ(scene.System<Clock>(), nullptr);
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(SceneInterfaceStamp, LayoutChangesNameTheirObjectsUntilSomethingElseChanges) {
+  Scene scene;
+  std::vector<ObjectRef> objects;
+  for (int i = 0; i < 10; ++i) objects.push_back(scene.CreateObject("o" + std::to_string(i)));
+  const auto named = [&](uint64_t since) {
+    std::vector<std::string> names;
+    const auto changes = scene.LayoutChangesSince(since);
+    if (!changes) return std::vector<std::string>{"anything"};
+    for (const Scene::LayoutChange& c : *changes)
+      if (c.stamp > since) names.push_back(ObjectRef(&scene, c.object)->Name());
+    return names;
+  };
+  const uint64_t start = scene.InterfaceStamp();
+  scene.LayoutChanged(objects[0].Id());
+  scene.LayoutChanged(objects[1].Id());
+  const uint64_t later = scene.InterfaceStamp();
+  scene.LayoutChanged(objects[0].Id());
+  EXPECT_EQ(named(start), (std::vector<std::string>{"o0", "o1"}));
+  EXPECT_EQ(named(later), (std::vector<std::string>{"o0"}));
+  EXPECT_EQ(named(scene.InterfaceStamp()), std::vector<std::string>{});
+
+  // Eight are remembered; the ninth pushes out the one changed longest ago.
+  for (int i = 2; i < 9; ++i) scene.LayoutChanged(objects[static_cast<size_t>(i)].Id());
+  EXPECT_EQ(named(start), std::vector<std::string>{"anything"});
+  EXPECT_EQ(named(later).size(), 8u);
+
+  const uint64_t beforeName = scene.InterfaceStamp();
+  objects[9]->SetName("renamed");
+  EXPECT_EQ(named(beforeName), std::vector<std::string>{"anything"});
+  const uint64_t afterName = scene.InterfaceStamp();
+  scene.LayoutChanged(objects[3].Id());
+  EXPECT_EQ(named(afterName), std::vector<std::string>{"o3"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "platform/log/log.hpp"
 #include "platform/render/camera.hpp"
@@ -47,8 +48,17 @@ TEST(HitTest, AllElementsUnderThePointTopmostFirstWithTags) {
   EXPECT_EQ(Names(reused), (std::vector<std::string>{"panel"}));
   EXPECT_EQ(reused[0].tag, "Untagged");
   EXPECT_EQ(reused[0].object.Get(), panel.Get());
+  // The same hits as two flags: a target tagged so, and one tagged otherwise.
+  const auto tags = [&](Vec2 p) {
+    const UiSystem::TagHits t = f.ui.TagsUnder(p, "TakesTouches");
+    return std::pair{t.tagged, t.other};
+  };
+  EXPECT_EQ(tags({150, 150}), std::pair(true, true));
+  EXPECT_EQ(tags({400, 600}), std::pair(false, true));
 
   panel->SetActive(false);
+  EXPECT_EQ(tags({150, 150}), std::pair(true, true));  // the label is untagged
+  EXPECT_EQ(tags({400, 600}), std::pair(false, false));
   EXPECT_EQ(Names(f.ui.RaycastAll({400, 600})), std::vector<std::string>{});
   EXPECT_TRUE(f.ui.RaycastAll({-5, 10}).empty());  // in the letterbox bar
 }
@@ -146,11 +156,15 @@ TEST(HitTest, KeptRectanglesFollowEveryChangeToTheLayout) {
     ObjectRef button = f.ImageElement("button", {50, 50}, {40, 40}, panel);
     ASSERT_EQ(Names(f.ui.RaycastAll({170, 170})), (std::vector<std::string>{"button"}));
     ObjectRef world = f.scene.CreateObject("world");
+    // A pulsing picture without a raycast target: its layout moves no target.
+    ObjectRef mark = f.Element("mark", {0, 0}, {10, 10}, panel);
     const uint64_t stamp = f.ui.HitTestStamp();
     world->SetPosition({5, 5, 0});  // positions and turns change nothing
     world->SetEulerAngles({0, 0, 30});
     panel->SetPosition({1, 2, 0});
+    mark->SetLocalScale({1.2f, 1.2f, 1});
     EXPECT_EQ(f.ui.HitTestStamp(), stamp);
+    mark->SetLocalScale({1.1f, 1.1f, 1});
     change.apply(f, panel, button);
     EXPECT_NE(f.ui.HitTestStamp(), stamp);
     EXPECT_TRUE(f.ui.RaycastAll({170, 170}).empty());

@@ -145,6 +145,8 @@ void WindowAdPresenter::EnsureViews() {
 
   SetActive(banner_, false);
   SetActive(fullscreen_, false);
+  shownBanner_.reset();
+  shownFullscreen_.reset();
 }
 
 void WindowAdPresenter::ShowFullscreen(const FullscreenAdRequest& request,
@@ -184,12 +186,19 @@ void WindowAdPresenter::Refresh() {
 
 void WindowAdPresenter::RefreshFullscreen() {
   SetActive(fullscreen_, state_.IsShowingFullscreen());
-  if (!state_.IsShowingFullscreen()) return;
+  if (!state_.IsShowingFullscreen()) {
+    shownFullscreen_.reset();
+    return;
+  }
   const FullscreenAdRequest& ad = state_.Fullscreen();
   const bool rewarded = ad.kind == FullscreenAdKind::Rewarded;
   const bool ended = state_.CountdownEnded();
   // Whole seconds, counting 5, 4, ... 1 as a phone's ad does.
   const int seconds = static_cast<int>(std::ceil(state_.CountdownLeft() - 1e-9));
+  if (shownFullscreen_ && shownFullscreen_->kind == ad.kind && shownFullscreen_->ended == ended &&
+      shownFullscreen_->seconds == seconds && shownFullscreen_->networkName == ad.networkName)
+    return;
+  shownFullscreen_ = ShownFullscreen{ad.kind, ad.networkName, ended, seconds};
   SetText(title_, rewarded ? "Rewarded ad" : "Interstitial ad");
   SetText(network_, ad.networkName.empty() ? "Test ad" : "Test ad \u00b7 " + ad.networkName);
   std::string status;
@@ -202,8 +211,13 @@ void WindowAdPresenter::RefreshFullscreen() {
 
 void WindowAdPresenter::RefreshBanner() {
   SetActive(banner_, state_.IsBannerVisible());
-  if (!state_.IsBannerVisible()) return;
+  if (!state_.IsBannerVisible()) {
+    shownBanner_.reset();
+    return;
+  }
   const BannerLook& look = state_.Banner();
+  if (shownBanner_ == look) return;
+  shownBanner_ = look;
   const bool top = look.position == BannerPosition::TopCenter;
   auto* rect = banner_->GetComponent<RectTransform>();
   rect->SetAnchorMin({0, top ? 0.0f : 1.0f});

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,16 @@ class WindowAdPresenter : public AdPresenter {
   ObjectRef banner_;
   ObjectRef bannerFill_;
   Ref<Text> bannerText_;
+  // What the objects show now, so that a frame whose state is the same touches nothing: the
+  // presenter is brought up to date on every frame.
+  std::optional<BannerLook> shownBanner_;
+  struct ShownFullscreen {
+    FullscreenAdKind kind;
+    std::string networkName;
+    bool ended;
+    int seconds;
+  };
+  std::optional<ShownFullscreen> shownFullscreen_;
 };
 
 }  // namespace rw
