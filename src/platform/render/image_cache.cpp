@@ -144,8 +144,11 @@ BitmapPtr ImageCache::Keep(SvgArt& art, const std::string& relativePath, int w, 
 void ImageCache::DrawGrowthAhead(SvgArt& art, const std::string& relativePath, float width,
                                  float height, int drawnLonger) {
   const float longer = std::max(width, height);
-  // Rounding noise of a sprite that holds still is no growth.
-  const bool growing = art.lastLonger > 0 && longer > art.lastLonger * 1.001f;
+  // Rounding noise of a sprite that holds still is no growth, nor is a jump by more than
+  // about a size step: that is most likely another sprite of the same picture (the title's
+  // background and the stage's, walls of other lengths), not one growing frame by frame.
+  const bool growing =
+      art.lastLonger > 0 && longer > art.lastLonger * 1.001f && longer < art.lastLonger * 1.05f;
   art.lastLonger = longer;
   if (!growing || !(longer > 0) || drawnLonger >= kMaxSide) return;
   // Just past this step, so the next one up.

@@ -46,9 +46,10 @@ class ImageCache {
   // drawing); the picture is the same either way. Nothing happens when a drawing already
   // serves that size, nor without threads (the browser build).
   void DrawAhead(const std::string& relativePath, float width, float height);
-  // While on, a picture asked larger than the frame before (a sprite growing: a pulse, a
-  // camera zooming in) has the next size step drawn ahead, so the frames of the growth find
-  // each size drawn. Runs that draw every frame turn it on (RenderSystem).
+  // While on, a picture asked a little larger than the last time (by less than a size step:
+  // a sprite growing, a pulse, a camera zooming in) has the next size step drawn ahead, so
+  // the frames of the growth find each size drawn. Runs that draw every frame turn it on
+  // (RenderSystem).
   void SetDrawGrowthAhead(bool on) { drawGrowthAhead_ = on; }
   // Takes the drawings ahead that have finished as if they had been asked for and adds them
   // to `out`, so that a backend can make their textures ahead too; one after another while
