@@ -158,8 +158,16 @@ void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered)
   size_t done = 0;
   while (done < ahead_.size() && (!worked || left())) {
     auto& [text, size, align] = ahead_[done];
+    // Starting the font library and opening the font at a size read the font file: each is
+    // a piece of its own.
+    const bool starting = !opened_ && !failed_;
+    const bool opening = !starting && opened_ && !fonts_.count(size);
     Font* font =
         Available() && !cache_.count(std::tie(text, size, align)) ? FontFor(size) : nullptr;
+    if (starting || (opening && font)) {
+      worked = true;
+      if (!left()) break;
+    }
     if (!font) {
       ++done;
       continue;
