@@ -3,14 +3,78 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/log/log.hpp"
 #include "platform/render/png_io.hpp"
 
 namespace rw {
+
+#ifdef __EMSCRIPTEN__
+class ImageCache::Drawers {};
+#else
+class ImageCache::Drawers {
+ public:
+  explicit Drawers(size_t count) {
+    for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+  }
+  // Waits for the drawings running; those not started are dropped.
+  ~Drawers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Drawers(const Drawers&) = delete;
+  Drawers& operator=(const Drawers&) = delete;
+
+  void Post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()> > jobs_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+#endif
+
+ImageCache::ImageCache(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+// The drawers go first (their jobs hold nothing of the cache).
+ImageCache::~ImageCache() {
+  drawers_.reset();
+}
+ImageCache::ImageCache(ImageCache&&) noexcept = default;
+ImageCache& ImageCache::operator=(ImageCache&&) noexcept = default;
 
 bool ImageCache::IsSvg(std::string_view path) {
   return path.size() > 4 && path.substr(path.size() - 4) == ".svg";
@@ -106,11 +170,14 @@ BitmapPtr ImageCache::GetSized(const std::string& relativePath, float width, flo
   const auto ahead = std::find_if(ahead_.begin(), ahead_.end(), [&](const auto& a) {
     return a->path == relativePath && a->width == w && a->height == h;
   });
-  if (ahead != ahead_.end()) {
-    raster = (*ahead)->bitmap.get();
-    error = (*ahead)->error;
+  if (ahead != ahead_.end() && (*ahead)->claimed->exchange(true)) {
+    Drawn d = (*ahead)->bitmap.get();  // started: the rest of it is quicker than all of it
+    raster = std::move(d.bitmap);
+    error = std::move(d.error);
     ahead_.erase(ahead);
   } else {
+    // Not drawn ahead, or still waiting for a thread behind other drawings.
+    if (ahead != ahead_.end()) ahead_.erase(ahead);
     ++artDrawn_;
     raster = w > 0 && h > 0 ? RasteriseSvg(WithRootSize(art.text, w, h), w, h, error)
                             : RasteriseSvg(art.text, 0, 0, error);
@@ -170,8 +237,9 @@ void ImageCache::CollectDrawnAhead(std::vector<BitmapPtr>& out, double seconds) 
     // A drawing that serves the size already came in meanwhile; the picture may have failed.
     if (!art.text.empty() && !Serving(art, ahead.width, ahead.height)) {
       ++uses_;
+      Drawn d = ahead.bitmap.get();
       if (BitmapPtr kept =
-              Keep(art, ahead.path, ahead.width, ahead.height, ahead.bitmap.get(), ahead.error))
+              Keep(art, ahead.path, ahead.width, ahead.height, std::move(d.bitmap), d.error))
         out.push_back(std::move(kept));
     }
     it = ahead_.erase(it);
@@ -205,17 +273,25 @@ void ImageCache::DrawAhead(const std::string& relativePath, float width, float h
     if (done == ahead_.end()) return;  // every one still drawing: nothing more for now
     ahead_.erase(done);
   }
-  auto next = std::make_unique<Ahead>(Ahead{relativePath, w, h, {}, {}});
-  std::string svg = w > 0 && h > 0 ? WithRootSize(art.text, w, h) : art.text;
-  Ahead* slot = next.get();
-  try {
-    slot->bitmap = std::async(std::launch::async, [slot, svg = std::move(svg), w, h] {
-      return RasteriseSvg(svg, w, h, slot->error);
-    });
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: drawn when first shown
+  if (noDrawers_) return;
+  if (!drawers_) {
+    try {
+      const unsigned cores = std::thread::hardware_concurrency();
+      drawers_ = std::make_unique<Drawers>(std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 4));
+    } catch (const std::system_error&) {
+      noDrawers_ = true;
+      return;  // no thread to be had: drawn when first shown
+    }
   }
-  ahead_.push_back(std::move(next));
+  auto claimed = std::make_shared<std::atomic<bool> >(false);
+  auto job = std::make_shared<std::packaged_task<Drawn()> >(
+      [claimed, svg = w > 0 && h > 0 ? WithRootSize(art.text, w, h) : art.text, w, h] {
+        Drawn d;
+        if (!claimed->exchange(true)) d.bitmap = RasteriseSvg(svg, w, h, d.error);
+        return d;
+      });
+  ahead_.push_back(std::make_unique<Ahead>(Ahead{relativePath, w, h, job->get_future(), claimed}));
+  drawers_->Post([job] { (*job)(); });
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -31,7 +32,10 @@ class ImageCache {
   // scaled down instead of drawing the art again.
   static constexpr float kMaxShrink = 1.25f;
 
-  explicit ImageCache(std::filesystem::path assetsDir = {}) : assetsDir_(std::move(assetsDir)) {}
+  explicit ImageCache(std::filesystem::path assetsDir = {});
+  ~ImageCache();
+  ImageCache(ImageCache&&) noexcept;
+  ImageCache& operator=(ImageCache&&) noexcept;
 
   // The picture at `relativePath` under the assets folder at its own size; null when it
   // cannot be read, with one error line per path for the whole run.
@@ -55,6 +59,11 @@ class ImageCache {
   // to `out`, so that a backend can make their textures ahead too; one after another while
   // less than `seconds` have passed (each ends its thread).
   void CollectDrawnAhead(std::vector<BitmapPtr>& out, double seconds);
+  // Waits until every drawing ahead asked for so far has finished (tests). A frame that needs
+  // a picture whose drawing has not started yet, behind others, draws it itself.
+  void WaitForDrawingsAhead() const {
+    for (const auto& a : ahead_) a->bitmap.wait();
+  }
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
 
@@ -78,14 +87,21 @@ class ImageCache {
     std::vector<Sized> sizes;
     float lastLonger = 0;  // the longer side last asked for, in view pixels
   };
+  struct Drawn {
+    std::optional<Bitmap> bitmap;
+    std::string error;
+  };
   struct Ahead {
     std::string path;
     int width, height;
-    std::string error;  // written by the drawing's thread before the future is ready
-    // After `error`, so that it goes first: its destructor waits for a drawing still running,
-    // which may yet write `error`.
-    std::future<std::optional<Bitmap>> bitmap;
+    std::future<Drawn> bitmap;
+    // Set by whichever comes first: the drawing's thread starting it, or a frame that needs
+    // the picture before then and draws it itself.
+    std::shared_ptr<std::atomic<bool>> claimed;
   };
+  // A few threads that draw ahead one picture after another: starting a thread per picture
+  // cost the frame that asked for a screen's art 1-2 ms.
+  class Drawers;
   // Drawings ahead not asked for yet beyond this many give way, the oldest finished first.
   static constexpr size_t kMaxAhead = 48;
 
@@ -113,6 +129,8 @@ class ImageCache {
   uint64_t artDrawn_ = 0;
   bool drawGrowthAhead_ = false;
   std::vector<std::unique_ptr<Ahead>> ahead_;
+  std::unique_ptr<Drawers> drawers_;  // started with the first drawing ahead
+  bool noDrawers_ = false;            // no thread to be had
 };
 
 }  // namespace rw

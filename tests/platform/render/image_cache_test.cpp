@@ -78,6 +78,7 @@ TEST_F(SvgArt, APictureDrawnAheadIsTheOneDrawnWhenShown) {
   images.DrawAhead("halves.svg", 120, 60);
   images.DrawAhead("halves.svg", 120, 60);  // once is enough
   images.DrawAhead("halves.svg", 118, 59);  // the same drawn size
+  images.WaitForDrawingsAhead();
   const BitmapPtr ahead = images.GetSized("halves.svg", 120, 60);
   ASSERT_TRUE(ahead);
   EXPECT_EQ(ahead->width, expected->width);
@@ -119,6 +120,7 @@ TEST_F(SvgArt, FinishedDrawingsAheadAreTakenOverAndGrowthIsDrawnAhead) {
   still.GetSized("halves.svg", 100, 100);
   still.GetSized("halves.svg", 100, 100);
   images.GetSized("halves.svg", 101, 101);  // still served by the one drawn, but growing
+  images.WaitForDrawingsAhead();
   const float next =
       static_cast<float>(ImageCache::SizeStep(static_cast<float>(small->width) + 0.5f));
   EXPECT_GT(next, static_cast<float>(small->width));
@@ -192,6 +194,7 @@ struct ArtScene {
 TEST_F(SvgArt, ASpriteDrawnAheadFindsItsArtWhenFirstShown) {
   ArtScene plain(dir.Path()), ahead(dir.Path());
   ahead.render.DrawArtAhead(*ahead.panel, {0.5f, 0.25f}, 4);
+  ahead.images.WaitForDrawingsAhead();
   plain.Show();
   ahead.Show();
   EXPECT_EQ(plain.images.ArtDrawn(), 1u);
