@@ -129,8 +129,8 @@ class ImageCache {
   uint64_t artDrawn_ = 0;
   bool drawGrowthAhead_ = false;
   std::vector<std::unique_ptr<Ahead>> ahead_;
-  std::unique_ptr<Drawers> drawers_;  // started with the first drawing ahead
-  bool noDrawers_ = false;            // no thread to be had
+  std::unique_ptr<Drawers> drawers_;         // started with the first drawing ahead
+  [[maybe_unused]] bool noDrawers_ = false;  // no thread to be had (never in the browser)
 };
 
 }  // namespace rw
