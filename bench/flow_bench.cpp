@@ -4,12 +4,19 @@
 // store is synced in a scratch data directory and the local services keep their own delays
 // (those of a run without --services); the interstitial is the window's placeholder, closed
 // as soon as its close button shows, as a player would. Every frame's FrameLoop step is
-// timed on the main thread, once with nothing drawn and once with the software raster
-// drawing every frame, and the report gives per phase the worst frame and the median of each
-// visit's worst frame over several runs. A phase's first visit in a run (the first stage
-// start, the first panel: art drawn at its size for the first time) is kept apart.
+// timed on the main thread, with nothing drawn, with the software raster drawing every frame
+// or in a real window drawn by SDL's renderer as the player's is (vsync off, frames back to
+// back; run it under Xvfb without a display), and the report gives per phase the worst frame
+// and the median of each visit's worst frame over several runs. A phase's first visit in a
+// run (the first stage start, the first panel: art drawn at its size for the first time) is
+// kept apart. In the window the present is timed apart from the frame's own work: the window's
+// events, the logic, the draw list and SDL's drawing calls with every new picture's texture
+// made and uploaded; under Xvfb the present is Mesa's software GL (or SDL's software
+// renderer) drawing what was queued, which a GPU would do.
 //
-//   ropewrap_flow_bench [--runs N] [--stages N] [--drawing none|software|both] [--csv FILE]
+//   ropewrap_flow_bench [--runs N] [--stages N] [--drawing none|software|window|both]
+//                       [--csv FILE]
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -33,6 +40,7 @@
 #include "platform/input/input_script.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/image_cache.hpp"
+#include "platform/render/sdl_renderer.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/services/local/window_ad_presenter.hpp"
 
@@ -52,9 +60,23 @@ enum class Phase { Title, Start, Interstitial, Play, Clear, SuccessPanel, Fail, 
 constexpr std::array<const char*, static_cast<size_t>(Phase::Count)> kPhaseNames = {
     "title", "stage start", "interstitial", "play", "clear", "success panel", "fail", "fail panel"};
 
+using rw::game::RunDrawing;
+constexpr std::array<std::pair<RunDrawing, const char*>, 3> kDrawingNames = {
+    {{RunDrawing::None, "none"},
+     {RunDrawing::Software, "software"},
+     {RunDrawing::Window, "window"}}};
+const char* NameOf(RunDrawing drawing) {
+  for (const auto& [d, name] : kDrawingNames)
+    if (d == drawing) return name;
+  return "?";
+}
+
 struct Frame {
+  // The main thread's step, less the present in the window; its CPU time includes the present.
   double wallMs = 0, cpuMs = 0;
-  int artDrawn = 0;  // SVG pictures rasterised in the frame
+  double presentMs = 0;  // the window's present
+  int artDrawn = 0;      // SVG pictures rasterised in the frame
+  int textures = 0;      // the window's textures made (and uploaded) in the frame
 };
 
 // The frames of one stretch of a phase, from the frame it began to the frame before the next.
@@ -82,9 +104,9 @@ fs::path ScratchDir() {
   return pattern;
 }
 
-rw::game::RunOptions FlowOptions(const fs::path& scratch, bool draws) {
+rw::game::RunOptions FlowOptions(const fs::path& scratch, RunDrawing drawing) {
   rw::game::RunOptions options;
-  options.drawing = draws ? rw::game::RunDrawing::Software : rw::game::RunDrawing::None;
+  options.drawing = drawing;
   options.drawOnDemand = false;  // every frame drawn, as the window draws
   options.assets = kAssets;
   options.storeFile = scratch / rw::PreferenceStore::kFileName;
@@ -98,11 +120,12 @@ rw::game::RunOptions FlowOptions(const fs::path& scratch, bool draws) {
 class FlowRun {
  public:
   // The log goes to the data directory's file, as the game's does.
-  FlowRun(int runNumber, bool draws, std::vector<Visit>& visits)
+  FlowRun(int runNumber, RunDrawing drawing, std::vector<Visit>& visits)
       : runNumber_(runNumber),
         scratch_(ScratchDir()),
         logOpen_(!scratch_.empty() && rw::log::OpenFile(scratch_ / "ropewrap.log")),
-        run_(FlowOptions(scratch_, draws)),
+        run_(FlowOptions(scratch_, drawing)),
+        sdl_(dynamic_cast<rw::SdlRenderer*>(run_.backend.get())),
         visits_(visits) {}
   ~FlowRun() {
     run_.EndScript();
@@ -117,6 +140,7 @@ class FlowRun {
   // Plays the flow through `stages` stages; an empty text when it went as a player's would.
   std::string Play(int stages) {
     if (scratch_.empty()) return "no scratch directory";
+    if (!run_.Ok()) return run_.Error();
     rw::SceneLoader loader(run_.scene, run_.registry);
     if (const rw::SceneFileResult loaded = loader.LoadFile(kAssets / "main.json"); !loaded.Ok())
       return loaded.error;
@@ -145,6 +169,9 @@ class FlowRun {
     CloseVisit();
     return {};
   }
+
+  // SDL's name of the window's renderer; empty without a window.
+  std::string RendererName() const { return run_.window ? run_.window->RendererName() : ""; }
 
  private:
   rw::game::GameManager* Game() { return run_.scene.FindComponent<rw::game::GameManager>(); }
@@ -179,15 +206,20 @@ class FlowRun {
     open_ = {};
   }
 
-  // One timed frame, counted to the phase it leaves on screen.
+  // One timed frame, counted to the phase it leaves on screen. The window's frame reads its
+  // events first, as the window host's does.
   void Step() {
     const uint64_t art = run_.images->ArtDrawn();
+    const uint64_t textures = sdl_ ? sdl_->TexturesMade() : 0;
     const double cpu = CpuNow();
     const auto began = std::chrono::steady_clock::now();
+    if (run_.window) run_.window->PumpEvents();
     run_.loop.Step(kFrame);
     const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - began;
-    const Frame frame{wall.count(), CpuNow() - cpu,
-                      static_cast<int>(run_.images->ArtDrawn() - art)};
+    const double presentMs = sdl_ ? sdl_->LastPresentSeconds() * 1e3 : 0;
+    const Frame frame{wall.count() - presentMs, CpuNow() - cpu, presentMs,
+                      static_cast<int>(run_.images->ArtDrawn() - art),
+                      sdl_ ? static_cast<int>(sdl_->TexturesMade() - textures) : 0};
     const Phase phase = PhaseNow();
     if (open_.frames.empty() || open_.phase != phase) {
       CloseVisit();
@@ -280,6 +312,7 @@ class FlowRun {
   fs::path scratch_;
   bool logOpen_;
   rw::game::GameRun run_;
+  rw::SdlRenderer* sdl_;  // the window's renderer, null without a window
   std::vector<Visit>& visits_;
   rw::game::StageList stageFiles_;
   Visit open_;
@@ -294,14 +327,19 @@ double Median(std::vector<double> values) {
 }
 
 // One line per phase: the first visits and the later ones, each with its worst frame (where
-// it was, its CPU time and the art it drew) and the median of the visits' worst frames.
-void Report(const std::vector<Visit>& visits) {
-  std::printf("%-14s %7s | %-36s | %-36s\n", "phase", "frames", "first visit of a run",
-              "later visits");
-  std::printf("%-14s %7s | %-36s | %-36s\n", "", "", "worst (cpu, stage, art) / median worst",
-              "worst (cpu, stage, art) / median worst");
+// it was, its CPU time, the art it drew and in the window the textures it made) and the
+// median of the visits' worst frames; in the window the presents' median and worst beside.
+void Report(const std::vector<Visit>& visits, bool window) {
+  const int width = window ? 43 : 36;
+  const char* heading = window ? "worst (cpu, stage, art, tex) / median worst"
+                               : "worst (cpu, stage, art) / median worst";
+  std::printf("%-14s %7s | %-*s | %-*s%s\n", "phase", "frames", width, "first visit of a run",
+              width, "later visits", window ? " | present" : "");
+  std::printf("%-14s %7s | %-*s | %-*s%s\n", "", "", width, heading, width, heading,
+              window ? " | median / worst" : "");
   for (size_t p = 0; p < kPhaseNames.size(); ++p) {
     size_t frames = 0;
+    std::vector<double> presents;
     std::string columns[2];
     for (int later = 0; later < 2; ++later) {
       std::vector<double> worsts;
@@ -309,6 +347,7 @@ void Report(const std::vector<Visit>& visits) {
       for (const Visit& v : visits) {
         if (static_cast<size_t>(v.phase) != p || v.first == (later == 1)) continue;
         frames += v.frames.size();
+        for (const Frame& f : v.frames) presents.push_back(f.presentMs);
         worsts.push_back(v.Worst().wallMs);
         if (!worstVisit || v.Worst().wallMs > worstVisit->Worst().wallMs) worstVisit = &v;
       }
@@ -318,24 +357,34 @@ void Report(const std::vector<Visit>& visits) {
       }
       const Frame& w = worstVisit->Worst();
       char text[96];
-      std::snprintf(text, sizeof text, "%6.2f ms (%5.2f, %2d, %d) / %5.2f ms", w.wallMs, w.cpuMs,
-                    worstVisit->stage, w.artDrawn, Median(worsts));
+      if (window)
+        std::snprintf(text, sizeof text, "%6.2f ms (%5.2f, %2d, %d, %d) / %5.2f ms", w.wallMs,
+                      w.cpuMs, worstVisit->stage, w.artDrawn, w.textures, Median(worsts));
+      else
+        std::snprintf(text, sizeof text, "%6.2f ms (%5.2f, %2d, %d) / %5.2f ms", w.wallMs, w.cpuMs,
+                      worstVisit->stage, w.artDrawn, Median(worsts));
       columns[later] = text;
     }
-    std::printf("%-14s %7zu | %-36s | %-36s\n", kPhaseNames[p], frames, columns[0].c_str(),
-                columns[1].c_str());
+    char present[48] = "";
+    if (window && !presents.empty())
+      std::snprintf(present, sizeof present, " | %5.2f / %6.2f ms", Median(presents),
+                    *std::max_element(presents.begin(), presents.end()));
+    std::printf("%-14s %7zu | %-*s | %-*s%s\n", kPhaseNames[p], frames, width, columns[0].c_str(),
+                width, columns[1].c_str(), present);
   }
 }
 
 void WriteCsv(const fs::path& file, std::string_view mode, const std::vector<Visit>& visits,
               bool header) {
   std::ofstream out(file, header ? std::ios::trunc : std::ios::app);
-  if (header) out << "drawing,run,phase,stage,first,frame,wall_ms,cpu_ms,art\n";
+  if (header) out << "drawing,run,phase,stage,first,frame,wall_ms,cpu_ms,art,present_ms,textures\n";
   for (const Visit& v : visits)
-    for (size_t i = 0; i < v.frames.size(); ++i)
+    for (size_t i = 0; i < v.frames.size(); ++i) {
+      const Frame& f = v.frames[i];
       out << mode << ',' << v.run << ',' << kPhaseNames[static_cast<size_t>(v.phase)] << ','
-          << v.stage << ',' << v.first << ',' << i << ',' << v.frames[i].wallMs << ','
-          << v.frames[i].cpuMs << ',' << v.frames[i].artDrawn << '\n';
+          << v.stage << ',' << v.first << ',' << i << ',' << f.wallMs << ',' << f.cpuMs << ','
+          << f.artDrawn << ',' << f.presentMs << ',' << f.textures << '\n';
+    }
 }
 
 }  // namespace
@@ -356,26 +405,32 @@ int main(int argc, char** argv) {
     else if (flag == "--csv")
       csv = argv[i + 1];
   }
-  if (runs < 1 || stages < kFailStage ||
-      (drawing != "none" && drawing != "software" && drawing != "both") || argc % 2 == 0) {
+  std::vector<RunDrawing> drawings;
+  if (drawing == "both") drawings = {RunDrawing::None, RunDrawing::Software};
+  for (const auto& [d, name] : kDrawingNames)
+    if (drawing == name) drawings = {d};
+  if (runs < 1 || stages < kFailStage || drawings.empty() || argc % 2 == 0) {
     std::fprintf(stderr,
                  "usage: ropewrap_flow_bench [--runs N] [--stages N (at least %d)] "
-                 "[--drawing none|software|both] [--csv FILE]\n",
+                 "[--drawing none|software|window|both] [--csv FILE]\n",
                  kFailStage);
     return 2;
   }
-  // Both modes are played before anything is printed: the game's own terminal lines come
+  // Frames back to back, not paced by the display (SDL reads its hints from the environment).
+  setenv("SDL_RENDER_VSYNC", "0", 1);
+  // Every mode is played before anything is printed: the game's own terminal lines come
   // first.
-  std::vector<std::pair<bool, std::vector<Visit>>> modes;
-  for (const bool draws : {false, true}) {
-    if (drawing == (draws ? "none" : "software")) continue;
-    std::vector<Visit>& visits = modes.emplace_back(draws, std::vector<Visit>{}).second;
+  std::vector<std::pair<RunDrawing, std::vector<Visit>>> modes;
+  std::string renderer;
+  for (const RunDrawing d : drawings) {
+    std::vector<Visit>& visits = modes.emplace_back(d, std::vector<Visit>{}).second;
     for (int r = 0; r < runs; ++r) {
-      FlowRun run(r, draws, visits);
+      FlowRun run(r, d, visits);
       if (const std::string why = run.Play(stages); !why.empty()) {
         std::fprintf(stderr, "flow_bench: %s\n", why.c_str());
         return 1;
       }
+      renderer = run.RendererName();
     }
   }
   std::printf(
@@ -384,11 +439,18 @@ int main(int argc, char** argv) {
       "main thread per frame (wall; CPU, stage and SVG pictures drawn in brackets)\n",
       runs, stages, kFailStage);
   bool header = true;
-  for (const auto& [draws, visits] : modes) {
-    std::printf("\n%s\n",
-                draws ? "drawn every frame by the software raster, 540x960" : "nothing drawn");
-    Report(visits);
-    if (!csv.empty()) WriteCsv(csv, draws ? "software" : "none", visits, header);
+  for (const auto& [d, visits] : modes) {
+    if (d == RunDrawing::None)
+      std::printf("\nnothing drawn\n");
+    else if (d == RunDrawing::Software)
+      std::printf("\ndrawn every frame by the software raster, 540x960\n");
+    else
+      std::printf(
+          "\ndrawn every frame in a 540x960 window by SDL's renderer '%s', no vsync; the "
+          "frame's work before the present, the present apart\n",
+          renderer.c_str());
+    Report(visits, d == RunDrawing::Window);
+    if (!csv.empty()) WriteCsv(csv, NameOf(d), visits, header);
     header = false;
   }
   return 0;

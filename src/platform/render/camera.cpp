@@ -13,12 +13,10 @@ const Screen& Camera::ViewScreen() const {
   return screen ? *screen : kReference;
 }
 
-namespace {
-float PixelsPerUnitOf(float orthographicSize, const Screen& screen) {
+float Camera::PixelsPerUnitOf(float orthographicSize, const Screen& screen) {
   // A size of zero or less would fold the world into a point; keep it tiny instead.
   return static_cast<float>(screen.Height()) / (2 * std::max(orthographicSize, 1e-4f));
 }
-}  // namespace
 
 float Camera::PixelsPerUnit() const {
   return PixelsPerUnitOf(_orthographicSize, ViewScreen());

@@ -40,6 +40,7 @@ class Camera : public ComponentOf<Camera> {
   float PixelsPerUnit() const;
   // The same for a camera at `eye` with `orthographicSize` on `screen` (art drawn ahead).
   static Affine2 WorldToViewOf(Vec2 eye, float orthographicSize, const Screen& screen);
+  static float PixelsPerUnitOf(float orthographicSize, const Screen& screen);
   Affine2 WorldToView() const;
 
   // The camera that draws the world and turns touches into world positions: the first

@@ -34,6 +34,7 @@ Vec2 DrawContext::MeasureText(std::string_view text, float pixelSize, TextAlign 
 
 void DrawContext::DrawText(std::string_view text, float pixelSize, TextAlign align, Vec2 at,
                            Vec2 pivot, ColorRgba color, float rotationDegrees) {
+  if (text_ && drawAhead_) text_->RenderAhead(text, pixelSize, align);
   if (!text_ || drawAhead_ || color.a <= 0) return;
   const auto r = text_->Render(text, pixelSize, align);
   if (!r.bitmap) return;

@@ -21,8 +21,8 @@ class DrawContext {
       : list_(list), screen_(screen), images_(images), text_(text) {}
 
   DrawList& List() { return list_; }
-  // Pictures are only asked to be drawn ahead (ImageCache::DrawAhead), not drawn; text is
-  // left out.
+  // Pictures and text are only asked to be drawn ahead (ImageCache::DrawAhead,
+  // TextRasterizer::RenderAhead), whatever their colour, not drawn.
   void SetDrawAhead(bool on) { drawAhead_ = on; }
   const Screen& GetScreen() const { return screen_; }
 

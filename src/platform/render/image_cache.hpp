@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -20,15 +21,21 @@ namespace rw {
 // size it is shown, so it stays sharp in any window; PNG pictures are used as loaded.
 class ImageCache {
  public:
-  // Sizes kept per SVG picture; the least recently drawn is forgotten first.
-  static constexpr size_t kSizesPerImage = 6;
+  // Sizes kept per SVG picture, and their pixels together beyond the newest; the least
+  // recently drawn is forgotten first. A wall is shown at many sizes on one screen, a
+  // background at a few large ones.
+  static constexpr size_t kSizesPerImage = 16;
+  static constexpr size_t kPixelsPerImage = 8u << 20;
   // Largest side an SVG picture is drawn at; larger sprites scale the picture up.
   static constexpr int kMaxSide = 2048;
   // A picture already drawn up to this much larger than asked, in the same shape, is drawn
   // scaled down instead of drawing the art again.
   static constexpr float kMaxShrink = 1.25f;
 
-  explicit ImageCache(std::filesystem::path assetsDir = {}) : assetsDir_(std::move(assetsDir)) {}
+  explicit ImageCache(std::filesystem::path assetsDir = {});
+  ~ImageCache();
+  ImageCache(ImageCache&&) noexcept;
+  ImageCache& operator=(ImageCache&&) noexcept;
 
   // The picture at `relativePath` under the assets folder at its own size; null when it
   // cannot be read, with one error line per path for the whole run.
@@ -43,6 +50,20 @@ class ImageCache {
   // drawing); the picture is the same either way. Nothing happens when a drawing already
   // serves that size, nor without threads (the browser build).
   void DrawAhead(const std::string& relativePath, float width, float height);
+  // While on, a picture asked a little larger than the last time (by less than a size step:
+  // a sprite growing, a pulse, a camera zooming in) has the next size step drawn ahead, so
+  // the frames of the growth find each size drawn. Runs that draw every frame turn it on
+  // (RenderSystem).
+  void SetDrawGrowthAhead(bool on) { drawGrowthAhead_ = on; }
+  // Takes the drawings ahead that have finished as if they had been asked for and adds them
+  // to `out`, so that a backend can make their textures ahead too; one after another while
+  // less than `seconds` have passed (each ends its thread).
+  void CollectDrawnAhead(std::vector<BitmapPtr>& out, double seconds);
+  // Waits until every drawing ahead asked for so far has finished (tests). A frame that needs
+  // a picture whose drawing has not started yet, behind others, draws it itself.
+  void WaitForDrawingsAhead() const {
+    for (const auto& a : ahead_) a->bitmap.wait();
+  }
   // Puts a picture under a name, as if loaded (generated pictures, tests).
   void Put(const std::string& relativePath, Bitmap bitmap);
 
@@ -64,24 +85,39 @@ class ImageCache {
       uint64_t lastUse;
     };
     std::vector<Sized> sizes;
+    float lastLonger = 0;  // the longer side last asked for, in view pixels
+  };
+  struct Drawn {
+    std::optional<Bitmap> bitmap;
+    std::string error;
   };
   struct Ahead {
     std::string path;
     int width, height;
-    std::string error;  // written by the drawing's thread before the future is ready
-    // After `error`, so that it goes first: its destructor waits for a drawing still running,
-    // which may yet write `error`.
-    std::future<std::optional<Bitmap>> bitmap;
+    std::future<Drawn> bitmap;
+    // Set by whichever comes first: the drawing's thread starting it, or a frame that needs
+    // the picture before then and draws it itself.
+    std::shared_ptr<std::atomic<bool>> claimed;
   };
+  // A few threads that draw ahead one picture after another: starting a thread per picture
+  // cost the frame that asked for a screen's art 1-2 ms.
+  class Drawers;
   // Drawings ahead not asked for yet beyond this many give way, the oldest finished first.
   static constexpr size_t kMaxAhead = 48;
 
   SvgArt& LoadSvg(const std::string& relativePath);
+  // Keeps a finished drawing of `art` at `w` x `h`; on a failed one the picture is given up.
+  BitmapPtr Keep(SvgArt& art, const std::string& relativePath, int w, int h,
+                 std::optional<Bitmap> raster, const std::string& error);
   // The drawn size for about `width` x `height` (0 x 0: the drawing's own).
   static std::pair<int, int> DrawnSize(float width, float height);
   // A drawing of `art` that serves `w` x `h`: that size, or one a little larger in its shape.
   static SvgArt::Sized* Serving(SvgArt& art, int w, int h);
   const Palette* GamePalette(std::string& error);
+  // Draws ahead the step above the one `width` x `height` is drawn at when the picture is
+  // asked larger than last time.
+  void DrawGrowthAhead(SvgArt& art, const std::string& relativePath, float width, float height,
+                       int drawnLonger);
 
   std::filesystem::path assetsDir_;
   std::map<std::string, BitmapPtr, std::less<>> images_;  // null entries: known to fail
@@ -91,7 +127,10 @@ class ImageCache {
   bool paletteRead_ = false;
   uint64_t uses_ = 0;
   uint64_t artDrawn_ = 0;
+  bool drawGrowthAhead_ = false;
   std::vector<std::unique_ptr<Ahead>> ahead_;
+  std::unique_ptr<Drawers> drawers_;         // started with the first drawing ahead
+  [[maybe_unused]] bool noDrawers_ = false;  // no thread to be had (never in the browser)
 };
 
 }  // namespace rw

@@ -20,6 +20,11 @@ class RenderBackend {
   virtual bool SaveFrame(const std::filesystem::path& path, std::string& error) = 0;
   // Shows the drawn frame (the window waits for the display here).
   virtual void Present() {}
+  // Readies between frames what drawing `bitmap` will take (the window's texture), so the
+  // frame that first shows it does not pay for it; WorkAhead does the work.
+  virtual void PrepareAhead(const BitmapPtr& bitmap) { (void)bitmap; }
+  // Spends about `seconds` on what PrepareAhead asked for, in small pieces.
+  virtual void WorkAhead(double seconds) { (void)seconds; }
 };
 
 // Headless runs that save no pictures.

@@ -13,6 +13,7 @@
 #include "platform/render/render_backend.hpp"
 #include "platform/render/scene_walk.hpp"
 #include "platform/render/sprite_renderer.hpp"
+#include "platform/render/text_mesh.hpp"
 #include "platform/render/text_rasterizer.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -24,6 +25,13 @@ RenderSystem::RenderSystem(Scene& scene, RenderBackend& backend, ImageCache* ima
   // A second render system on the scene (a test's window beside its off-screen one) finds
   // the list already there and leaves it.
   if (!scene_.System<CameraList>()) cameraRegistration_ = scene_.Register(cameras_);
+  SetDrawOnDemand(false);
+}
+
+void RenderSystem::SetDrawOnDemand(bool on) {
+  drawOnDemand_ = on;
+  // Runs that draw only a picture now and then (headless tools) would draw it for nothing.
+  if (images_) images_->SetDrawGrowthAhead(!on && backend_.DrawsFrames());
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -38,20 +46,28 @@ void RenderSystem::DrawArtAhead(const SceneObject& root, Vec2 cameraPosition,
                                 float orthographicSize) {
   // Runs that draw only a picture now and then (headless tools) would draw it for nothing.
   if (!images_ || !backend_.DrawsFrames() || drawOnDemand_) return;
-  const Affine2 worldToView = Camera::WorldToViewOf(cameraPosition, orthographicSize, ViewScreen());
+  const Screen& screen = ViewScreen();
+  const Affine2 worldToView = Camera::WorldToViewOf(cameraPosition, orthographicSize, screen);
+  aheadList_.Reset(screen.Width(), screen.Height(), ColorRgba{0, 0, 0, 1});
+  DrawContext context(aheadList_, screen, images_, text_);
+  context.SetWorld(worldToView, Camera::PixelsPerUnitOf(orthographicSize, screen));
+  context.SetDrawAhead(true);
   struct Walk {
     ImageCache& images;
-    const Affine2& worldToView;
+    DrawContext& context;
     void operator()(const SceneObject& object) {
+      const Affine2& worldToView = context.WorldToView();
       for (const SpriteRenderer* sprite : object.GetComponents<SpriteRenderer>()) {
         if (!sprite->Enabled() || !sprite->GetSprite().IsImage()) continue;
         const Vec2 size = DrawContext::PictureSize(worldToView * sprite->SpriteToWorld());
         images.DrawAhead(sprite->GetSprite().image, size.x, size.y);
       }
+      for (const TextMesh* text : object.GetComponents<TextMesh>())
+        if (text->Enabled()) text->Draw(context);
       for (const ObjectRef& child : object.Children())
         if (const SceneObject* c = child.Get()) (*this)(*c);
     }
-  } walk{*images_, worldToView};
+  } walk{*images_, context};
   walk(root);
 }
 
@@ -209,6 +225,21 @@ void RenderSystem::EndFrame() {
   if (drawnFrame_ != frame) return;
   if (text_) text_->EndFrame();
   backend_.Present();
+  if (!drawOnDemand_) WorkAhead();
+}
+
+void RenderSystem::WorkAhead() {
+  // Between frames, so that it delays no present, in slices that keep the frame well inside
+  // the time a frame may take on the main thread: each piece of work starts only while its
+  // slice lasts (a picture's thread ended, a band of a texture, a glyph).
+  constexpr double kCollectSeconds = 0.1e-3, kUploadSeconds = 0.2e-3, kTextSeconds = 0.2e-3;
+  readyAhead_.clear();
+  if (images_) images_->CollectDrawnAhead(readyAhead_, kCollectSeconds);
+  for (const BitmapPtr& bitmap : readyAhead_) backend_.PrepareAhead(bitmap);
+  readyAhead_.clear();
+  backend_.WorkAhead(kUploadSeconds);
+  if (text_) text_->WorkAhead(kTextSeconds, readyAhead_);
+  for (const BitmapPtr& bitmap : readyAhead_) backend_.PrepareAhead(bitmap);
 }
 
 std::vector<std::filesystem::path> RenderSystem::PendingScreenshots() const {

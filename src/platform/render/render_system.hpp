@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame/frame_loop.hpp"
+#include "platform/render/bitmap.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/debug_shapes.hpp"
 #include "platform/render/draw_list.hpp"
@@ -50,7 +51,7 @@ class RenderSystem final : public FrameSystem {
 
   // Draws only the frames that something reads (headless runs): one with a screenshot due, or
   // one asked for with RequestDrawnFrame. The logic runs the same either way.
-  void SetDrawOnDemand(bool on) { drawOnDemand_ = on; }
+  void SetDrawOnDemand(bool on);
   bool DrawOnDemand() const { return drawOnDemand_; }
   // Asks for the frame now running (the next one when called between frames) to be drawn,
   // for a reader of the picture or the draw list; once per frame it wants.
@@ -86,6 +87,8 @@ class RenderSystem final : public FrameSystem {
   const Screen& ViewScreen() const;
   bool FrameWanted(uint64_t frame) const;
   void DrawDebugOverlay(DrawList& list, const Camera* camera);
+  // What was drawn ahead and finished: textures made and texts rendered, a little a frame.
+  void WorkAhead();
 
   Scene& scene_;
   CameraList cameras_;
@@ -94,6 +97,7 @@ class RenderSystem final : public FrameSystem {
   TextRasterizer* text_;
   DrawList list_;
   DrawList aheadList_;  // what drawing ahead leaves, thrown away
+  std::vector<BitmapPtr> readyAhead_;
   std::vector<Item> items_;
   DebugShapes debugShapes_;
   bool debugOverlay_ = false;

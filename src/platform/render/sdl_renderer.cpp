@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/render/geometry.hpp"
@@ -14,16 +15,56 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [id, cached] : textures_) SDL_DestroyTexture(cached.texture);
 }
 
+SdlRenderer::CachedTexture* SdlRenderer::Texture(const Bitmap& bitmap, const BitmapPtr& owner,
+                                                 int rows) {
+  auto it = textures_.find(bitmap.id);
+  if (it == textures_.end()) {
+    SDL_Texture* texture = SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    it = textures_.emplace(bitmap.id, CachedTexture{texture, owner, 0}).first;
+    ++texturesMade_;
+  }
+  CachedTexture& cached = it->second;
+  rows = std::min(rows, bitmap.height);
+  if (cached.rowsFilled < rows) {
+    const SDL_Rect band{0, cached.rowsFilled, bitmap.width, rows - cached.rowsFilled};
+    SDL_UpdateTexture(cached.texture, &band, bitmap.Pixel(0, cached.rowsFilled), bitmap.width * 4);
+    cached.rowsFilled = rows;
+  }
+  return &cached;
+}
+
 SDL_Texture* SdlRenderer::TextureFor(const BitmapPtr& bitmap) {
-  if (auto it = textures_.find(bitmap->id); it != textures_.end()) return it->second.texture;
-  SDL_Texture* texture = SDL_CreateTexture(window_.Renderer(), SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, bitmap->width, bitmap->height);
-  if (!texture) return nullptr;
-  SDL_UpdateTexture(texture, nullptr, bitmap->rgba.data(), bitmap->width * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  textures_[bitmap->id] = {texture, bitmap};
-  return texture;
+  const CachedTexture* cached = Texture(*bitmap, bitmap, bitmap->height);
+  return cached ? cached->texture : nullptr;
+}
+
+void SdlRenderer::PrepareAhead(const BitmapPtr& bitmap) {
+  if (bitmap && bitmap->width > 0 && bitmap->height > 0 && !textures_.count(bitmap->id))
+    ahead_.push_back(bitmap);
+}
+
+void SdlRenderer::WorkAhead(double seconds) {
+  // Bands of about this many pixels: a large picture's upload is spread over a few frames.
+  constexpr int kBandPixels = 64 * 1024;
+  const double began = SdlWindow::Seconds();
+  // One band at least, so that the work goes on however small the time.
+  for (bool first = true; !ahead_.empty() && (first || SdlWindow::Seconds() - began < seconds);
+       first = false) {
+    const BitmapPtr bitmap = ahead_.front().lock();
+    const CachedTexture* cached =
+        bitmap ? Texture(*bitmap, bitmap, 0) : nullptr;  // made, not filled yet
+    if (!cached || cached->rowsFilled >= bitmap->height) {
+      ahead_.pop_front();
+      continue;
+    }
+    const int rows = std::max(1, kBandPixels / bitmap->width);
+    if (Texture(*bitmap, bitmap, cached->rowsFilled + rows)->rowsFilled >= bitmap->height)
+      ahead_.pop_front();
+  }
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
@@ -89,7 +130,9 @@ bool SdlRenderer::SaveFrame(const std::filesystem::path& path, std::string& erro
 }
 
 void SdlRenderer::Present() {
+  const double began = SdlWindow::Seconds();
   SDL_RenderPresent(window_.Renderer());
+  lastPresentSeconds_ = SdlWindow::Seconds() - began;
 }
 
 }  // namespace rw

@@ -79,9 +79,10 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  rendererName_ = info.name ? info.name : "";
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   log::Lifecycle(std::string("window: ") + std::to_string(options.width) + "x" +
-                 std::to_string(options.height) + ", renderer " + info.name +
+                 std::to_string(options.height) + ", renderer " + rendererName_ +
                  (vsync_ ? ", vsync" : ", no vsync"));
   UpdateView();
 }

@@ -66,6 +66,8 @@ class SdlWindow {
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   bool HasVsync() const { return vsync_; }
+  // SDL's name of the renderer in use ("opengl", "software", ...).
+  const std::string& RendererName() const { return rendererName_; }
   // The view inside the renderer's output, in output pixels.
   Screen::Rect ViewRect() const { return viewRect_; }
 
@@ -79,6 +81,7 @@ class SdlWindow {
   bool videoStarted_ = false;
   bool vsync_ = false;
   bool closeRequested_ = false;
+  std::string rendererName_;
   std::string error_;
   Screen::Rect viewRect_;
   std::vector<EventListener> listeners_;

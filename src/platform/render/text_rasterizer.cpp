@@ -4,8 +4,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "platform/log/log.hpp"
 
@@ -13,6 +15,7 @@ namespace rw {
 
 struct TextRasterizer::Font {
   TTF_Font* font = nullptr;
+  std::set<uint32_t> glyphsDrawn;  // drawn ahead into the font's own cache
   ~Font() {
     if (font) TTF_CloseFont(font);
   }
@@ -21,6 +24,24 @@ struct TextRasterizer::Font {
 namespace {
 
 constexpr uint64_t kKeepFrames = 120;
+constexpr uint64_t kKeepAheadFrames = 3600;
+// Texts waiting to be rendered ahead beyond this many are not queued.
+[[maybe_unused]] constexpr size_t kMaxAhead = 64;  // unused in the browser build
+
+// The code point starting at `at`, moving `at` past it; a broken sequence gives its first
+// byte.
+uint32_t NextCodePoint(const std::string& text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  uint32_t point = extra == 0 ? lead : lead & (0x3Fu >> extra);
+  for (size_t i = 1; i <= extra; ++i) {
+    if (at + i >= text.size() || (byte(at + i) & 0xC0) != 0x80) return byte(at++);
+    point = point << 6 | (byte(at + i) & 0x3Fu);
+  }
+  at += extra + 1;
+  return point;
+}
 
 int QuantisedSize(float pixelSize) {
   const int size = static_cast<int>(std::ceil(pixelSize));
@@ -104,16 +125,84 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
   const auto lookup = std::make_tuple(text, size, static_cast<int>(align));
   if (auto it = cache_.find(lookup); it != cache_.end()) {
     it->second.lastUsed = frame_;
+    it->second.ahead = false;
     return {it->second.bitmap, scale};
   }
+  BitmapPtr bitmap = Rasterise(std::string(text), size, align);
+  if (bitmap)
+    cache_[std::make_tuple(std::string(text), size, static_cast<int>(align))] = {bitmap, frame_};
+  return {bitmap, scale};
+}
+
+void TextRasterizer::RenderAhead(std::string_view text, float pixelSize, TextAlign align) {
+#ifdef __EMSCRIPTEN__
+  // The browser build draws nothing ahead, as its pictures are not (ImageCache::DrawAhead).
+  (void)text, (void)pixelSize, (void)align;
+  return;
+#else
+  if (text.empty() || !(pixelSize > 0.5f) || ahead_.size() >= kMaxAhead) return;
+  auto key = std::make_tuple(std::string(text), QuantisedSize(pixelSize), static_cast<int>(align));
+  if (cache_.count(key) || std::find(ahead_.begin(), ahead_.end(), key) != ahead_.end()) return;
+  ahead_.push_back(std::move(key));
+#endif
+}
+
+void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered) {
+  if (ahead_.empty()) return;
+  const auto began = std::chrono::steady_clock::now();
+  const auto left = [&] {
+    return std::chrono::steady_clock::now() - began < std::chrono::duration<double>(seconds);
+  };
+  // One glyph or text at least, so that the work goes on however small the time.
+  bool worked = false;
+  size_t done = 0;
+  while (done < ahead_.size() && (!worked || left())) {
+    auto& [text, size, align] = ahead_[done];
+    // Starting the font library and opening the font at a size read the font file: each is
+    // a piece of its own.
+    const bool starting = !opened_ && !failed_;
+    const bool opening = !starting && opened_ && !fonts_.count(size);
+    Font* font =
+        Available() && !cache_.count(std::tie(text, size, align)) ? FontFor(size) : nullptr;
+    if (starting || (opening && font)) {
+      worked = true;
+      if (!left()) break;
+    }
+    if (!font) {
+      ++done;
+      continue;
+    }
+    bool allDrawn = true;
+    for (size_t at = 0; at < text.size();) {
+      const uint32_t point = NextCodePoint(text, at);
+      if (point <= ' ' || font->glyphsDrawn.count(point)) continue;
+      if (worked && !left()) {
+        allDrawn = false;
+        break;
+      }
+      SDL_FreeSurface(TTF_RenderGlyph32_Blended(font->font, point, SDL_Color{255, 255, 255, 255}));
+      font->glyphsDrawn.insert(point);
+      worked = true;
+    }
+    if (!allDrawn) break;
+    ++done;
+    worked = true;
+    if (BitmapPtr bitmap = Rasterise(text, size, static_cast<TextAlign>(align))) {
+      rendered.push_back(bitmap);
+      cache_[{std::move(text), size, align}] = {std::move(bitmap), frame_, true};
+    }
+  }
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+BitmapPtr TextRasterizer::Rasterise(const std::string& text, int size, TextAlign align) {
   Font* font = FontFor(size);
   if (!font) return {};
   TTF_SetFontWrappedAlign(font->font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
-  const std::string owned(text);
   SDL_Surface* rendered =
-      TTF_RenderUTF8_Blended_Wrapped(font->font, owned.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+      TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!rendered) return {};
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
@@ -125,13 +214,14 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, float pixel
                 static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
-  cache_[std::make_tuple(std::string(text), size, static_cast<int>(align))] = Entry{bitmap, frame_};
-  return {bitmap, scale};
+  return bitmap;
 }
 
 void TextRasterizer::EndFrame() {
   ++frame_;
-  std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+  std::erase_if(cache_, [&](const auto& kv) {
+    return frame_ - kv.second.lastUsed > (kv.second.ahead ? kKeepAheadFrames : kKeepFrames);
+  });
 }
 
 }  // namespace rw

@@ -37,6 +37,15 @@ class TextRasterizer {
   };
   // `pixelSize` is the font size in view pixels; lines break at '\n'.
   Result Render(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
+  // Queues the bitmap Render would give, to be rendered by WorkAhead between frames so that
+  // the frame that first shows the text finds it. Kept until shown, for a minute at most.
+  // Nothing in the browser build.
+  void RenderAhead(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
+  // Works through the queued texts while less than `seconds` have passed and adds the bitmaps
+  // of those done to `rendered`. A text's first rendering at a size is mostly FreeType drawing
+  // its glyphs (about 1 ms for a line), so the glyphs are drawn into the font's cache one at
+  // a time first, and the text is rendered once they all are (0.1-0.3 ms).
+  void WorkAhead(double seconds, std::vector<BitmapPtr>& rendered);
 
   // False once no font could be opened (one error line was written).
   bool Available();
@@ -46,6 +55,7 @@ class TextRasterizer {
  private:
   struct Font;
   Font* FontFor(int size);
+  BitmapPtr Rasterise(const std::string& text, int size, TextAlign align);
 
   std::vector<std::filesystem::path> fontPaths_;
   std::filesystem::path fontPath_;
@@ -56,6 +66,7 @@ class TextRasterizer {
   struct Entry {
     BitmapPtr bitmap;
     uint64_t lastUsed = 0;
+    bool ahead = false;  // rendered ahead and not shown yet
   };
   // Compares a key with a (string_view, int, int) lookup as views: clang 14's tuple has no
   // ordering across element types, which std::less<> would need.
@@ -71,6 +82,7 @@ class TextRasterizer {
     }
   };
   std::map<std::tuple<std::string, int, int>, Entry, KeyLess> cache_;
+  std::vector<std::tuple<std::string, int, int>> ahead_;
   uint64_t frame_ = 0;
 };
 

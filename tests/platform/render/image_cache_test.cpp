@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "platform/frame/frame_loop.hpp"
 #include "platform/log/log.hpp"
@@ -76,6 +78,7 @@ TEST_F(SvgArt, APictureDrawnAheadIsTheOneDrawnWhenShown) {
   images.DrawAhead("halves.svg", 120, 60);
   images.DrawAhead("halves.svg", 120, 60);  // once is enough
   images.DrawAhead("halves.svg", 118, 59);  // the same drawn size
+  images.WaitForDrawingsAhead();
   const BitmapPtr ahead = images.GetSized("halves.svg", 120, 60);
   ASSERT_TRUE(ahead);
   EXPECT_EQ(ahead->width, expected->width);
@@ -88,6 +91,71 @@ TEST_F(SvgArt, APictureDrawnAheadIsTheOneDrawnWhenShown) {
   EXPECT_EQ(images.GetSized("missing.svg", 10, 10), nullptr);
   EXPECT_EQ(capture.Errors().size(), 1u) << "one line for the missing file";
   EXPECT_EQ(images.ArtDrawn(), 0u);
+}
+
+// A drawing ahead that has finished is taken over between frames, once, and is what the frame
+// then finds; a picture asked larger than the frame before has its next size step drawn
+// ahead, one that holds still has none.
+TEST_F(SvgArt, FinishedDrawingsAheadAreTakenOverAndGrowthIsDrawnAhead) {
+  ImageCache plain{dir.Path()};
+  const BitmapPtr expected = plain.GetSized("halves.svg", 120, 60);
+  ASSERT_TRUE(expected);
+  images.DrawAhead("halves.svg", 120, 60);
+  std::vector<BitmapPtr> taken;
+  for (int i = 0; i < 500 && taken.empty(); ++i) {
+    images.CollectDrawnAhead(taken, 1);
+    if (taken.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_TRUE(taken[0]->rgba == expected->rgba);
+  std::vector<BitmapPtr> again;
+  images.CollectDrawnAhead(again, 1);
+  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(images.GetSized("halves.svg", 120, 60), taken[0]);
+  EXPECT_EQ(images.ArtDrawn(), 0u);
+
+  ImageCache still{dir.Path()};
+  for (ImageCache* cache : {&images, &still}) cache->SetDrawGrowthAhead(true);
+  const BitmapPtr small = images.GetSized("halves.svg", 100, 100);
+  still.GetSized("halves.svg", 100, 100);
+  still.GetSized("halves.svg", 100, 100);
+  images.GetSized("halves.svg", 101, 101);  // still served by the one drawn, but growing
+  images.WaitForDrawingsAhead();
+  const float next =
+      static_cast<float>(ImageCache::SizeStep(static_cast<float>(small->width) + 0.5f));
+  EXPECT_GT(next, static_cast<float>(small->width));
+  // Just inside that step: a size a little above it would round up to the one beyond.
+  images.GetSized("halves.svg", next - 1, next - 1);
+  still.GetSized("halves.svg", next - 1, next - 1);
+  EXPECT_EQ(images.ArtDrawn(), 1u) << "the next step was drawn ahead";
+  EXPECT_EQ(still.ArtDrawn(), 2u);
+  EXPECT_TRUE(capture.Errors().empty());
+}
+
+// A size asked to be drawn ahead again, for a screen still to come, is kept as if shown while
+// other sizes come and go; the pixels kept per picture are bounded too.
+TEST_F(SvgArt, ASizeAskedAheadAgainOutlivesOtherSizesWithinThePixelBound) {
+  const BitmapPtr first = images.GetSized("halves.svg", 20, 20);
+  ASSERT_TRUE(first);
+  float side = 20;
+  for (size_t i = 1; i < ImageCache::kSizesPerImage; ++i) {
+    side *= 1.3f;
+    images.GetSized("halves.svg", side, side);
+  }
+  images.DrawAhead("halves.svg", 20, 20);  // served: nothing drawn, kept
+  images.GetSized("halves.svg", side * 1.3f, side * 1.3f);
+  EXPECT_EQ(images.GetSized("halves.svg", 20, 20), first);
+  EXPECT_EQ(images.ArtDrawn(), ImageCache::kSizesPerImage + 1);
+  // Two pictures at the largest side hold about as many pixels as may be kept: the large one
+  // before them is given up for them.
+  const float largest = ImageCache::kMaxSide;
+  const BitmapPtr square = images.GetSized("halves.svg", largest, largest);
+  images.GetSized("halves.svg", largest, largest * 0.8f);
+  const uint64_t drawn = images.ArtDrawn();
+  EXPECT_EQ(images.GetSized("halves.svg", largest, largest), square);
+  images.GetSized("halves.svg", side * 1.3f, side * 1.3f);
+  EXPECT_EQ(images.ArtDrawn(), drawn + 1);
+  EXPECT_TRUE(capture.Errors().empty());
 }
 
 // A scene whose camera, off the origin, shows an inactive sprite of the test art.
@@ -126,6 +194,7 @@ struct ArtScene {
 TEST_F(SvgArt, ASpriteDrawnAheadFindsItsArtWhenFirstShown) {
   ArtScene plain(dir.Path()), ahead(dir.Path());
   ahead.render.DrawArtAhead(*ahead.panel, {0.5f, 0.25f}, 4);
+  ahead.images.WaitForDrawingsAhead();
   plain.Show();
   ahead.Show();
   EXPECT_EQ(plain.images.ArtDrawn(), 1u);

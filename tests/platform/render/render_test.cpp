@@ -363,6 +363,32 @@ TEST(Text, WorldTextIsDrawnInItsColour) {
   EXPECT_EQ(leftOfPoint, 0);
 }
 
+// Text rendered ahead, a glyph at a time between frames, is the bitmap the frame that shows
+// it finds, kept until then, and the same picture as one rendered at once.
+TEST(Text, TextRenderedAheadIsTheOneShown) {
+  RenderFixture f;
+  if (!f.text.Available()) GTEST_SKIP() << "no font on this machine";
+  TextRasterizer plain;
+  const BitmapPtr expected = plain.Render("Ahead of time", 30).bitmap;
+  ASSERT_TRUE(expected);
+  f.text.RenderAhead("Ahead of time", 30);
+  f.text.RenderAhead("Ahead of time", 30);  // once is enough
+  std::vector<BitmapPtr> rendered;
+  int calls = 0;
+  while (rendered.empty() && calls < 1000) {
+    f.text.WorkAhead(0, rendered);
+    ++calls;
+  }
+  ASSERT_EQ(rendered.size(), 1u);
+  EXPECT_GT(calls, 1) << "a glyph at a time";
+  f.text.WorkAhead(0, rendered);
+  EXPECT_EQ(rendered.size(), 1u);
+  for (int i = 0; i < 300; ++i) f.text.EndFrame();  // longer than a text shown is kept
+  const BitmapPtr shown = f.text.Render("Ahead of time", 30).bitmap;
+  EXPECT_EQ(shown, rendered[0]);
+  EXPECT_TRUE(shown->rgba == expected->rgba);
+}
+
 TEST(Text, WithoutAFontOneErrorLineAndNoText) {
   log::Capture capture;
   TextRasterizer text({"/nonexistent/font.ttf"});
