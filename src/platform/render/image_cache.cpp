@@ -23,6 +23,7 @@ class ImageCache::Drawers {};
 class ImageCache::Drawers {
  public:
   explicit Drawers(size_t count) {
+    PrepareForDrawingThreads();
     for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
   }
   // Waits for the drawings running; those not started are dropped.

@@ -54,6 +54,11 @@ std::optional<Bitmap> RasteriseSvg(std::string_view svg, int width, int height,
   return ToBitmap(std::move(loaded), error);
 }
 
+void PrepareForDrawingThreads() {
+  // Any of SDL's feature questions fills its one table; later ones only read it.
+  SDL_HasSSE2();
+}
+
 bool SavePng(const std::filesystem::path& path, const Bitmap& bitmap, std::string& error) {
   if (bitmap.width <= 0 || bitmap.height <= 0) {
     error = "there is no picture to save";
