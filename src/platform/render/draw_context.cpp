@@ -13,7 +13,7 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2& toView, ColorR
     // Drawn at the size it covers on screen, so SVG art stays sharp.
     const Vec2 size = PictureSize(toView);
     if (drawAhead_) {
-      if (images_) images_->DrawAhead(sprite.image, size.x, size.y);
+      if (images_ && !glyphsOnly_) images_->DrawAhead(sprite.image, size.x, size.y);
       return;
     }
     BitmapPtr bitmap = images_ ? images_->GetSized(sprite.image, size.x, size.y) : nullptr;
@@ -34,7 +34,12 @@ Vec2 DrawContext::MeasureText(std::string_view text, float pixelSize, TextAlign 
 
 void DrawContext::DrawText(std::string_view text, float pixelSize, TextAlign align, Vec2 at,
                            Vec2 pivot, ColorRgba color, float rotationDegrees) {
-  if (text_ && drawAhead_) text_->RenderAhead(text, pixelSize, align);
+  if (text_ && drawAhead_) {
+    if (glyphsOnly_)
+      text_->DrawGlyphsAhead(text, pixelSize);
+    else
+      text_->RenderAhead(text, pixelSize, align);
+  }
   if (!text_ || drawAhead_ || color.a <= 0) return;
   const auto r = text_->Render(text, pixelSize, align);
   if (!r.bitmap) return;

@@ -24,6 +24,9 @@ class DrawContext {
   // Pictures and text are only asked to be drawn ahead (ImageCache::DrawAhead,
   // TextRasterizer::RenderAhead), whatever their colour, not drawn.
   void SetDrawAhead(bool on) { drawAhead_ = on; }
+  // While drawing ahead, texts have only their glyphs drawn (TextRasterizer::DrawGlyphsAhead)
+  // and pictures are left alone.
+  void SetGlyphsOnly(bool on) { glyphsOnly_ = on; }
   const Screen& GetScreen() const { return screen_; }
 
   // World units to view pixels through the camera being drawn.
@@ -56,6 +59,7 @@ class DrawContext {
   Affine2 worldToView_;
   float pixelsPerUnit_ = 1;
   bool drawAhead_ = false;
+  bool glyphsOnly_ = false;
 };
 
 }  // namespace rw

@@ -72,11 +72,20 @@ void RenderSystem::DrawArtAhead(const SceneObject& root, Vec2 cameraPosition,
 }
 
 void RenderSystem::DrawInterfaceArtAhead(const SceneObject& root) {
-  if (!images_ || !backend_.DrawsFrames() || drawOnDemand_) return;
+  if (images_) DrawInterfaceAhead(root, false);
+}
+
+void RenderSystem::DrawInterfaceGlyphsAhead(const SceneObject& root) {
+  if (text_) DrawInterfaceAhead(root, true);
+}
+
+void RenderSystem::DrawInterfaceAhead(const SceneObject& root, bool glyphsOnly) {
+  if (!backend_.DrawsFrames() || drawOnDemand_) return;
   const Screen& screen = ViewScreen();
   aheadList_.Reset(screen.Width(), screen.Height(), ColorRgba{0, 0, 0, 1});
   DrawContext context(aheadList_, screen, images_, text_);
   context.SetDrawAhead(true);
+  context.SetGlyphsOnly(glyphsOnly);
   struct Walk {
     DrawContext& context;
     void operator()(const SceneObject& object) {

@@ -71,6 +71,11 @@ class RenderSystem final : public FrameSystem {
   void DrawArtAhead(const SceneObject& root, Vec2 cameraPosition, float orthographicSize);
   // The same for the interface drawables under `root` (inactive ones too) at their layout.
   void DrawInterfaceArtAhead(const SceneObject& root);
+  // The fonts and glyphs of the interface texts under `root` (inactive ones too) at their
+  // layout, drawn once nothing else waits (TextRasterizer::DrawGlyphsAhead): for texts that
+  // change from one showing to the next, such as an ad's network name and countdown, whose
+  // bitmaps cannot be rendered ahead.
+  void DrawInterfaceGlyphsAhead(const SceneObject& root);
 
   // Builds the frame's draw list without drawing it (tests, benchmarks).
   void BuildDrawList(DrawList& out);
@@ -87,6 +92,7 @@ class RenderSystem final : public FrameSystem {
   const Screen& ViewScreen() const;
   bool FrameWanted(uint64_t frame) const;
   void DrawDebugOverlay(DrawList& list, const Camera* camera);
+  void DrawInterfaceAhead(const SceneObject& root, bool glyphsOnly);
   // What was drawn ahead and finished: textures made and texts rendered, a little a frame.
   void WorkAhead();
 

@@ -147,44 +147,68 @@ void TextRasterizer::RenderAhead(std::string_view text, float pixelSize, TextAli
 #endif
 }
 
+void TextRasterizer::DrawGlyphsAhead(std::string_view text, float pixelSize) {
+#ifdef __EMSCRIPTEN__
+  (void)text, (void)pixelSize;
+  return;
+#else
+  if (text.empty() || !(pixelSize > 0.5f) || glyphsAhead_.size() >= kMaxAhead) return;
+  auto entry = std::make_pair(std::string(text), QuantisedSize(pixelSize));
+  if (std::find(glyphsAhead_.begin(), glyphsAhead_.end(), entry) == glyphsAhead_.end())
+    glyphsAhead_.push_back(std::move(entry));
+#endif
+}
+
+TextRasterizer::Font* TextRasterizer::AheadFont(int size, bool& piece) {
+  const bool starting = !opened_ && !failed_;
+  const bool opening = !starting && opened_ && !fonts_.count(size);
+  Font* font = Available() ? FontFor(size) : nullptr;
+  piece = starting || (opening && font);
+  return font;
+}
+
 void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered) {
-  if (ahead_.empty()) return;
+  if (ahead_.empty() && glyphsAhead_.empty()) return;
   const auto began = std::chrono::steady_clock::now();
   const auto left = [&] {
     return std::chrono::steady_clock::now() - began < std::chrono::duration<double>(seconds);
   };
   // One glyph or text at least, so that the work goes on however small the time.
   bool worked = false;
+  // The glyphs of `text` not drawn yet, into the font's cache; false when the time ran out.
+  const auto drawGlyphs = [&](Font& font, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+      const uint32_t point = NextCodePoint(text, at);
+      if (point <= ' ' || font.glyphsDrawn.count(point)) continue;
+      if (worked && !left()) return false;
+      SDL_FreeSurface(TTF_RenderGlyph32_Blended(font.font, point, SDL_Color{255, 255, 255, 255}));
+      font.glyphsDrawn.insert(point);
+      worked = true;
+    }
+    return true;
+  };
+  // The font for an entry: null for none, or when the time ran out after opening it.
+  const auto fontFor = [&](int size, bool& stop) -> Font* {
+    bool piece = false;
+    Font* font = AheadFont(size, piece);
+    if (piece) {
+      worked = true;
+      stop = !left();
+    }
+    return font;
+  };
+
   size_t done = 0;
+  bool stop = false;
   while (done < ahead_.size() && (!worked || left())) {
     auto& [text, size, align] = ahead_[done];
-    // Starting the font library and opening the font at a size read the font file: each is
-    // a piece of its own.
-    const bool starting = !opened_ && !failed_;
-    const bool opening = !starting && opened_ && !fonts_.count(size);
-    Font* font =
-        Available() && !cache_.count(std::tie(text, size, align)) ? FontFor(size) : nullptr;
-    if (starting || (opening && font)) {
-      worked = true;
-      if (!left()) break;
-    }
+    Font* font = cache_.count(std::tie(text, size, align)) ? nullptr : fontFor(size, stop);
+    if (stop) break;
     if (!font) {
       ++done;
       continue;
     }
-    bool allDrawn = true;
-    for (size_t at = 0; at < text.size();) {
-      const uint32_t point = NextCodePoint(text, at);
-      if (point <= ' ' || font->glyphsDrawn.count(point)) continue;
-      if (worked && !left()) {
-        allDrawn = false;
-        break;
-      }
-      SDL_FreeSurface(TTF_RenderGlyph32_Blended(font->font, point, SDL_Color{255, 255, 255, 255}));
-      font->glyphsDrawn.insert(point);
-      worked = true;
-    }
-    if (!allDrawn) break;
+    if (!drawGlyphs(*font, text)) break;
     ++done;
     worked = true;
     if (BitmapPtr bitmap = Rasterise(text, size, static_cast<TextAlign>(align))) {
@@ -193,6 +217,18 @@ void TextRasterizer::WorkAhead(double seconds, std::vector<BitmapPtr>& rendered)
     }
   }
   ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
+  if (!ahead_.empty()) return;
+
+  // Glyphs that may be wanted some time give way to texts that are.
+  done = 0;
+  while (done < glyphsAhead_.size() && (!worked || left())) {
+    auto& [text, size] = glyphsAhead_[done];
+    Font* font = fontFor(size, stop);
+    if (stop || (font && !drawGlyphs(*font, text))) break;
+    ++done;
+  }
+  glyphsAhead_.erase(glyphsAhead_.begin(),
+                     glyphsAhead_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 BitmapPtr TextRasterizer::Rasterise(const std::string& text, int size, TextAlign align) {

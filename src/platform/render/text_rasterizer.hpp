@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/render/bitmap.hpp"
@@ -41,11 +42,19 @@ class TextRasterizer {
   // the frame that first shows the text finds it. Kept until shown, for a minute at most.
   // Nothing in the browser build.
   void RenderAhead(std::string_view text, float pixelSize, TextAlign align = TextAlign::Center);
-  // Works through the queued texts while less than `seconds` have passed and adds the bitmaps
-  // of those done to `rendered`. A text's first rendering at a size is mostly FreeType drawing
-  // its glyphs (about 1 ms for a line), so the glyphs are drawn into the font's cache one at
-  // a time first, and the text is rendered once they all are (0.1-0.3 ms).
+  // Queues the font at `pixelSize` and the glyphs of `text`, no bitmap: for texts that change
+  // from one showing to the next (a network's name, a countdown), whose glyphs are known ahead
+  // but not the text. Worked on only while no text waits to be rendered ahead. Nothing in the
+  // browser build.
+  void DrawGlyphsAhead(std::string_view text, float pixelSize);
+  // Works through the queued texts, then the queued glyphs, while less than `seconds` have
+  // passed and adds the bitmaps of the texts done to `rendered`. A text's first rendering at a
+  // size is mostly FreeType drawing its glyphs (about 1 ms for a line), so the glyphs are drawn
+  // into the font's cache one at a time first, and the text is rendered once they all are
+  // (0.1-0.3 ms).
   void WorkAhead(double seconds, std::vector<BitmapPtr>& rendered);
+  // Texts and sets of glyphs queued and not done yet.
+  size_t AheadWaiting() const { return ahead_.size() + glyphsAhead_.size(); }
 
   // False once no font could be opened (one error line was written).
   bool Available();
@@ -55,6 +64,9 @@ class TextRasterizer {
  private:
   struct Font;
   Font* FontFor(int size);
+  // FontFor for work ahead; `piece` is set when the font library had to be started or the size
+  // opened (each reads the font file: a piece of work of its own).
+  Font* AheadFont(int size, bool& piece);
   BitmapPtr Rasterise(const std::string& text, int size, TextAlign align);
 
   std::vector<std::filesystem::path> fontPaths_;
@@ -83,6 +95,7 @@ class TextRasterizer {
   };
   std::map<std::tuple<std::string, int, int>, Entry, KeyLess> cache_;
   std::vector<std::tuple<std::string, int, int>> ahead_;
+  std::vector<std::pair<std::string, int>> glyphsAhead_;
   uint64_t frame_ = 0;
 };
 

@@ -389,6 +389,33 @@ TEST(Text, TextRenderedAheadIsTheOneShown) {
   EXPECT_TRUE(shown->rgba == expected->rgba);
 }
 
+// Glyphs drawn ahead wait for every text rendered ahead, even one queued after them, and
+// leave no bitmap behind.
+TEST(Text, GlyphsDrawnAheadGiveWayToTextsAndLeaveNoBitmap) {
+  if (!TextRasterizer().Available()) GTEST_SKIP() << "no font on this machine";
+  // One piece of work a call: starting the fonts, opening the size, a glyph, the text.
+  const auto callsUntilRendered = [](TextRasterizer& text) {
+    std::vector<BitmapPtr> rendered;
+    int calls = 0;
+    while (rendered.empty() && calls < 1000) {
+      text.WorkAhead(0, rendered);
+      ++calls;
+    }
+    return calls;
+  };
+  TextRasterizer alone, behind;
+  alone.RenderAhead("Soon", 30);
+  behind.DrawGlyphsAhead("Some time: Soon abcdefghij", 30);
+  behind.DrawGlyphsAhead("Some time: Soon abcdefghij", 30);  // once is enough
+  behind.RenderAhead("Soon", 30);
+  EXPECT_EQ(callsUntilRendered(behind), callsUntilRendered(alone));
+  EXPECT_EQ(behind.AheadWaiting(), 1u);
+  std::vector<BitmapPtr> rendered;
+  for (int i = 0; i < 1000 && behind.AheadWaiting() > 0; ++i) behind.WorkAhead(0, rendered);
+  EXPECT_EQ(behind.AheadWaiting(), 0u);
+  EXPECT_TRUE(rendered.empty());
+}
+
 TEST(Text, WithoutAFontOneErrorLineAndNoText) {
   log::Capture capture;
   TextRasterizer text({"/nonexistent/font.ttf"});
