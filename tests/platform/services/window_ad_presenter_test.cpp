@@ -67,6 +67,27 @@ struct AdScreen {
   }
 };
 
+// A game canvas, drawn under the placeholders, with a red element filling the view that counts
+// the taps it takes.
+struct GamePanel {
+  int taps = 0;
+  explicit GamePanel(Scene& scene) {
+    ObjectRef hud = scene.CreateObject("Hud");
+    hud->AddComponent<Canvas>().SetSortingOrder(30000);
+    ObjectRef panel = scene.CreateObject("Play", hud);
+    auto& rect = panel->AddComponent<RectTransform>();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
+    panel->AddComponent<Image>().SetColor({1, 0, 0, 1});
+    panel->SetTag("TakesTouches");
+    panel->AddComponent<Button>().SubscribeClick([this]() -> Task<> {
+      ++taps;
+      co_return;
+    });
+  }
+};
+
 struct KindCase : rw::test::NamedCase {
   FullscreenAdKind kind;
   const char* title;
@@ -79,7 +100,7 @@ class FullscreenPlaceholder : public ::testing::TestWithParam<KindCase> {};
 TEST_P(FullscreenPlaceholder, CountsDownOnGameTimeThenOffersTheCloseButton) {
   const KindCase& c = GetParam();
   AdScreen s;
-  EXPECT_FALSE(s.presenter.Root());  // nothing in the scene before the first ad
+  EXPECT_FALSE(s.presenter.Root());  // nothing in the scene before the first frame
   s.presenter.Update(10);
   s.presenter.ShowFullscreen({c.kind, "LocalNetwork", 3}, s.Events());
   ASSERT_TRUE(s.Shown(kFullscreen));
@@ -165,20 +186,7 @@ TEST(WindowAdPresenter, TheNextAdShownFromTheClosedHandlerIsOnScreen) {
 
 TEST(WindowAdPresenter, ThePlaceholderTakesEveryTouchFromTheGame) {
   AdScreen s;
-  ObjectRef hud = s.scene.CreateObject("Hud");
-  hud->AddComponent<Canvas>().SetSortingOrder(30000);
-  ObjectRef play = s.scene.CreateObject("Play", hud);
-  auto& rect = play->AddComponent<RectTransform>();
-  rect.SetAnchorMin({0, 0});
-  rect.SetAnchorMax({1, 1});
-  rect.SetSizeDelta({0, 0});
-  play->AddComponent<Image>();
-  play->SetTag("TakesTouches");
-  int plays = 0;
-  play->AddComponent<Button>().SubscribeClick([&]() -> Task<> {
-    ++plays;
-    co_return;
-  });
+  GamePanel game(s.scene);
   s.presenter.ShowBanner({}, {});
   s.presenter.ShowFullscreen({FullscreenAdKind::Interstitial, "Net", 5}, s.Events());
 
@@ -191,13 +199,13 @@ TEST(WindowAdPresenter, ThePlaceholderTakesEveryTouchFromTheGame) {
     EXPECT_EQ(hits.front().tag, kBlockingTag);
   }
   s.Tap({270, 480});
-  EXPECT_EQ(plays, 0);
+  EXPECT_EQ(game.taps, 0);
   EXPECT_EQ(s.seen, std::vector<std::string>{"clicked"});
 
   s.presenter.CloseFullscreen();
   s.presenter.HideBanner();
   s.Tap({270, 480});
-  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(game.taps, 1);
 }
 
 TEST(WindowAdPresenter, BannerStripAtTheBottomCentreWithAFillerOnceLoaded) {
@@ -260,18 +268,34 @@ TEST(WindowAdPresenter, DestroyingThePresenterTakesItsObjectsAlong) {
   EXPECT_FALSE(root);
 }
 
+// Made in the first frame for their glyphs to be drawn ahead, the hidden placeholders draw
+// nothing and take no touch until an ad shows.
+TEST(WindowAdPresenter, HiddenFromTheFirstFrameWithTheirGlyphsQueued) {
+  test::RenderFixture f;
+  UiSystem ui{f.scene};
+  WindowAdPresenter presenter(f.scene, std::string(kBlockingTag));
+  GamePanel game(f.scene);
+
+  presenter.Update(0);
+  ASSERT_TRUE(presenter.Root());
+  EXPECT_GT(f.text.AheadWaiting(), 0u);
+  f.Frame();
+  // The middle, the corner of the countdown and the close button, the banner's strip.
+  for (Vec2 p : {Vec2{270, 480}, Vec2{480, 800}, Vec2{270, 950}}) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    EXPECT_TRUE(test::RenderFixture::Near(f.Pixel(static_cast<int>(p.x), static_cast<int>(p.y)),
+                                          test::kRed));
+    ui.PointerDown(p);
+    ui.PointerUp(p);
+  }
+  EXPECT_EQ(game.taps, 3);
+}
+
 // Drawn over the highest game canvas; the strip's black shows beside its filler.
 TEST(WindowAdPresenter, DrawnOverEveryCanvas) {
   test::RenderFixture f;
   WindowAdPresenter presenter(f.scene, std::string(kBlockingTag));
-  ObjectRef hud = f.scene.CreateObject("Hud");
-  hud->AddComponent<Canvas>().SetSortingOrder(30000);
-  ObjectRef panel = f.scene.CreateObject("Panel", hud);
-  auto& rect = panel->AddComponent<RectTransform>();
-  rect.SetAnchorMin({0, 0});
-  rect.SetAnchorMax({1, 1});
-  rect.SetSizeDelta({0, 0});
-  panel->AddComponent<Image>().SetColor({1, 0, 0, 1});
+  GamePanel game(f.scene);
 
   presenter.ShowBanner({BannerPosition::BottomCenter, {0, 0, 0, 1}, true, "Net"}, {});
   f.Frame();

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/render/render_system.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
@@ -173,12 +174,38 @@ void WindowAdPresenter::HideBanner() {
 
 void WindowAdPresenter::Update(double now) {
   state_.Update(now);
+  if (!textsAhead_) {
+    textsAhead_ = true;
+    EnsureViews();
+    DrawGlyphsAhead();
+  }
   Refresh();
+}
+
+void WindowAdPresenter::DrawGlyphsAhead() {
+  RenderSystem* render = scene_.System<RenderSystem>();
+  if (!render || !root_) return;
+  // The hidden labels hold the glyphs they may show while the render system walks them: first
+  // those of what they always show, then the letters of a network's name, which comes with
+  // its ad (these are drawn after the others).
+  SetText(title_, "Interstitial ad Rewarded ad");
+  SetText(network_, "Test ad \u00b7");
+  SetText(status_, "Reward earned in 0123456789 s");
+  SetText(seconds_, "0123456789");
+  SetText(bannerText_, "Test banner \u00b7");
+  render->DrawInterfaceGlyphsAhead(*root_);
+  for (const Ref<Text>& text : {title_, status_, seconds_}) SetText(text, {});
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  SetText(network_, letters);
+  SetText(bannerText_, letters);
+  render->DrawInterfaceGlyphsAhead(*root_);
+  SetText(network_, {});
+  SetText(bannerText_, {});
 }
 
 void WindowAdPresenter::Refresh() {
   const bool anything = state_.IsShowingFullscreen() || state_.IsBannerVisible();
-  if (!root_ && !anything) return;
+  if (!root_ && !anything) return;  // destroyed while hidden: made again when next needed
   EnsureViews();
   RefreshBanner();
   RefreshFullscreen();

@@ -20,7 +20,10 @@ class Text;
 // the view (and the letterbox bars, for touches) and takes every touch: it shows the ad's
 // kind, its network and the seconds left, then a close button; a tap elsewhere on it is a
 // click. The banner is a strip on its background colour, with a filler once an ad is loaded.
-// The objects are made when first needed, and again if something destroyed them.
+// The objects are made in the first frame, hidden, so that the render system draws the fonts
+// and glyphs of their texts ahead while nothing is shown (a line's first rendering at a size is
+// about 1 ms, mostly that; 0.1-0.3 ms once they are drawn); again when needed if something
+// destroyed them.
 // Main thread only; the scene must outlive the presenter.
 class WindowAdPresenter : public AdPresenter {
  public:
@@ -51,11 +54,13 @@ class WindowAdPresenter : public AdPresenter {
   bool IsBannerVisible() const { return state_.IsBannerVisible(); }
   // Seconds of the countdown left (0 once it has ended or when nothing is shown).
   double CountdownLeft() const { return state_.CountdownLeft(); }
-  // The canvas holding the placeholders; empty until the first one is shown.
+  // The canvas holding the placeholders; empty until the first frame.
   ObjectRef Root() const { return root_; }
 
  private:
   void EnsureViews();
+  // Asks the render system to draw ahead the fonts and glyphs of the placeholders' texts.
+  void DrawGlyphsAhead();
   // Brings the objects up to date with the placeholders' state.
   void Refresh();
   void RefreshFullscreen();
@@ -67,6 +72,7 @@ class WindowAdPresenter : public AdPresenter {
   // The placeholders' state and countdown; this class only shows it.
   HeadlessAdPresenter state_{/*closeWhenCountdownEnds=*/false};
   ObjectRef root_;
+  bool textsAhead_ = false;  // asked for once: the fonts keep their glyphs
   ObjectRef fullscreen_;
   ObjectRef countdown_;
   ObjectRef close_;
