@@ -28,6 +28,17 @@ class BenchDir {
   std::filesystem::path path_;
 };
 
+// A store in a folder of its own, removed afterwards, with the cipher's key set.
+struct BenchStore {
+  explicit BenchStore(
+      rw::PreferenceStore::Durability durability = rw::PreferenceStore::Durability::Synced)
+      : store(dir.Path() / rw::PreferenceStore::kFileName, durability) {
+    rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  }
+  BenchDir dir;
+  rw::PreferenceStore store;
+};
+
 // The progress record's seven enciphered integers, all set to `value` (the cipher's key set
 // once before).
 void SetRecord(rw::PreferenceStore& store, int value) {
@@ -38,9 +49,8 @@ void SetRecord(rw::PreferenceStore& store, int value) {
 
 // Seven enciphered integers and the transaction that writes them, as at a stage start.
 void BM_RecordSaveCommit(benchmark::State& state) {
-  BenchDir dir;
-  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
-  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  BenchStore bench;
+  rw::PreferenceStore& store = bench.store;
   int value = 0;
   for (auto _ : state) {
     SetRecord(store, ++value);
@@ -53,9 +63,8 @@ BENCHMARK(BM_RecordSaveCommit)->Unit(benchmark::kMillisecond);
 // writer at the end of the frame; the commit and its sync run on the writer's thread, waited
 // for outside the timing. Beside BM_RecordSaveCommit, the same save written where it is made.
 void BM_RecordSaveFrame(benchmark::State& state) {
-  BenchDir dir;
-  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
-  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  BenchStore bench;
+  rw::PreferenceStore& store = bench.store;
   int value = 0;
   for (auto _ : state) {
     SetRecord(store, ++value);
@@ -69,10 +78,8 @@ BENCHMARK(BM_RecordSaveFrame)->Unit(benchmark::kMicrosecond);
 
 // A scratch store, as the stage tools use: the same commit without its sync.
 void BM_RecordSaveCommitScratch(benchmark::State& state) {
-  BenchDir dir;
-  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName,
-                            rw::PreferenceStore::Durability::Scratch);
-  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  BenchStore bench(rw::PreferenceStore::Durability::Scratch);
+  rw::PreferenceStore& store = bench.store;
   int value = 0;
   for (auto _ : state) {
     rw::game::EncryptedPlayerPrefs::SetInt(store, "stageNo", ++value);
@@ -92,9 +99,8 @@ BENCHMARK(BM_EncipherAndDecrypt);
 
 // Reading the whole record from memory, as Load does before the first frame.
 void BM_RecordLoad(benchmark::State& state) {
-  BenchDir dir;
-  rw::PreferenceStore store(dir.Path() / rw::PreferenceStore::kFileName);
-  rw::game::EncryptedPlayerPrefs::SetKey("benchcipherkey16");
+  BenchStore bench;
+  rw::PreferenceStore& store = bench.store;
   for (auto _ : state)
     for (const char* key :
          {"bestScore", "stageNo", "playedStageNo", "intCnt", "rwdCnt", "Vibration", "Sound"})

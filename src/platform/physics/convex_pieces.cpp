@@ -65,6 +65,26 @@ bool Clean(std::vector<Vec2>& p) {
   return true;
 }
 
+// Whether two edges that share no corner cross each other (meeting end to end or along a
+// line is not crossing: outlines with a slit to a hole run two edges along each other).
+bool EdgesCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+  const auto apart = [](float s, float t) { return (s > 0 && t < 0) || (s < 0 && t > 0); };
+  return apart(Cross(b - a, c - a), Cross(b - a, d - a)) &&
+         apart(Cross(d - c, a - c), Cross(d - c, b - c));
+}
+
+// Every pair of edges that are not neighbours; stage outlines have tens of corners at most and
+// are built once.
+bool CrossesItself(std::span<const Vec2> p) {
+  const size_t n = p.size();
+  for (size_t i = 0; i + 2 < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      if (EdgesCross(p[i], p[i + 1], p[j], p[Next(j, n)])) return true;
+    }
+  return false;
+}
+
 bool IsConvexCcw(std::span<const Vec2> p) {
   for (size_t i = 0, n = p.size(); i < n; ++i) {
     const size_t j = Next(i, n);
@@ -99,13 +119,16 @@ bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
 }
 
-// One pass over a small outline that needs no cleaning: finite corners, no two the same, and
-// every corner turning the same way by more than a straight line. Rope segments, rebuilt every
-// step, are such quadrilaterals.
+// One pass over a small outline that needs no cleaning: finite corners, no two the same,
+// every corner turning the same way by more than a straight line, and the edges turning round
+// once (a star's turn the same way but go round twice). Rope segments, rebuilt every step, are
+// such quadrilaterals.
 bool AlreadyConvex(std::span<const Vec2> p) {
   const size_t n = p.size();
   if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices)) return false;
   int turn = 0;
+  // Turning round once, the edges point downward in one unbroken run.
+  int downwardRuns = 0;
   for (size_t i = 0; i < n; ++i) {
     const Vec2 a = p[i], b = p[Next(i, n)], c = p[Next(Next(i, n), n)];
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || Same(a, b) || Straight(b - a, c - b))
@@ -113,8 +136,9 @@ bool AlreadyConvex(std::span<const Vec2> p) {
     const int side = Cross(b - a, c - b) > 0 ? 1 : -1;
     if (turn != 0 && side != turn) return false;
     turn = side;
+    downwardRuns += (b.y < a.y) & !(c.y < b.y);
   }
-  return true;
+  return downwardRuns == 1;
 }
 
 }  // namespace
@@ -129,6 +153,7 @@ PiecesResult BuildConvexPieces(std::vector<Vec2>& p, std::vector<b2PolygonShape>
     return PiecesResult::Ok;
   }
   if (!Clean(p) || p.size() < 3) return PiecesResult::Degenerate;
+  if (CrossesItself(p)) return PiecesResult::SelfCrossing;
   const float area = SignedArea(p);
   if (std::abs(area) < kMinArea) return PiecesResult::Degenerate;
   if (area < 0) std::reverse(p.begin(), p.end());

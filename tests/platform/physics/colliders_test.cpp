@@ -79,6 +79,32 @@ TEST_F(ColliderTest, PathWithoutAreaTakesNoPartAndIsReportedOnce) {
   EXPECT_EQ(capture.Errors().size(), 1u);  // still only the first report for this collider
 }
 
+TEST_F(ColliderTest, PathThatCrossesItselfTakesNoPartAndIsReported) {
+  // Read as filled shapes, both would hold a hand at their origin.
+  const struct {
+    const char* name;
+    std::vector<Vec2> path;
+  } kCases[] = {
+      // Every corner turns the same way, but the outline goes round twice.
+      {"Star", {{0, 3}, {-1.76f, -2.43f}, {2.85f, 0.93f}, {-2.85f, 0.93f}, {1.76f, -2.43f}}},
+      {"BowTie", {{-2, -1}, {3, 2}, {3, -2}, {-2, 1}}},
+  };
+  log::Capture capture;
+  float x = 0;
+  for (const auto& c : kCases) {
+    ObjectRef outline = Object(c.name, {x, 0}, "Placement");
+    outline->AddComponent<PolygonCollider2D>().SetPath(c.path);
+    Hand({x, 0}, {0.2f, 0.2f});
+    x += 20;
+  }
+  Steps(1);
+  EXPECT_EQ(world.TouchingCount(), 0u);
+  for (const auto& c : kCases)
+    EXPECT_TRUE(capture.Contains(std::string("PolygonCollider2D on '") + c.name +
+                                 "' has a path that crosses itself"))
+        << c.name;
+}
+
 // Changes its polygon's corner count every frame.
 class ChangingCorners : public ComponentOf<ChangingCorners> {
  public:
