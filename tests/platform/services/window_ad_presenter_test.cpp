@@ -291,6 +291,25 @@ TEST(WindowAdPresenter, HiddenFromTheFirstFrameWithTheirGlyphsQueued) {
   EXPECT_EQ(game.taps, 3);
 }
 
+// The labels hold other glyphs while those are drawn ahead, in the first frame: ads shown
+// before it get their own texts back.
+TEST(WindowAdPresenter, AdsShownBeforeTheFirstFrameKeepTheirTexts) {
+  test::RenderFixture f;
+  WindowAdPresenter presenter(f.scene, std::string(kBlockingTag));
+  presenter.ShowBanner({BannerPosition::BottomCenter, {0, 0, 0, 1}, true, "Net"}, {});
+  presenter.ShowFullscreen({FullscreenAdKind::Rewarded, "Net", 5}, {});
+  presenter.Update(0);
+  EXPECT_GT(f.text.AheadWaiting(), 0u);
+  const auto text = [&](std::string_view path) {
+    return presenter.Root()->FindPath(path)->GetComponent<Text>()->GetText();
+  };
+  EXPECT_EQ(text("AdBanner/AdBannerFill/AdBannerText"), "Test banner \u00b7 Net");
+  EXPECT_EQ(text("AdFullscreen/AdView/AdCreative/AdTitle"), "Rewarded ad");
+  EXPECT_EQ(text("AdFullscreen/AdView/AdCreative/AdNetwork"), "Test ad \u00b7 Net");
+  EXPECT_EQ(text("AdFullscreen/AdView/AdCreative/AdStatus"), "Reward in 5 s");
+  EXPECT_EQ(text("AdFullscreen/AdView/AdCountdown/AdSeconds"), "5");
+}
+
 // Drawn over the highest game canvas; the strip's black shows beside its filler.
 TEST(WindowAdPresenter, DrawnOverEveryCanvas) {
   test::RenderFixture f;

@@ -201,6 +201,9 @@ void WindowAdPresenter::DrawGlyphsAhead() {
   render->DrawInterfaceGlyphsAhead(*root_);
   SetText(network_, {});
   SetText(bannerText_, {});
+  // An ad shown before the first frame gets its texts back.
+  shownBanner_.reset();
+  shownFullscreen_.reset();
 }
 
 void WindowAdPresenter::Refresh() {
