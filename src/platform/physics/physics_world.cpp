@@ -144,12 +144,6 @@ struct PhysicsWorld::Candidate {
   Vec2 normal;
 };
 
-struct PhysicsWorld::Event {
-  int kind = kBegin;
-  size_t index = 0;  // into touching_, for begins and stays
-  Pair ended;        // the pair itself, for ends
-};
-
 // ---- registration -------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), tree_(std::make_unique<b2DynamicTree>()) {
@@ -733,31 +727,24 @@ void PhysicsWorld::Drop(size_t i) {
 }
 
 void PhysicsWorld::Compare() {
-  events_.clear();
+  // Ends first: a hand that leaves one wall and meets the next in the same step must end up
+  // touching. Then begins, then stays, each kind in pair order.
+  ended_.clear();
+  begun_.clear();
+  stayed_.clear();
   size_t i = 0, j = 0;
   while (i < touching_.size() || j < current_.size()) {
     if (j == current_.size() || (i < touching_.size() && touching_[i] < current_[j])) {
-      events_.push_back({kEnd, 0, touching_[i++]});
+      ended_.push_back(touching_[i++]);
     } else if (i == touching_.size() || current_[j] < touching_[i]) {
-      events_.push_back({kBegin, j++, {}});
+      begun_.push_back(j++);
     } else {
       current_[j].announcedA = touching_[i].announcedA;
       current_[j].announcedB = touching_[i].announcedB;
-      events_.push_back({kStay, j++, {}});
+      stayed_.push_back(j++);
       ++i;
     }
   }
-  // Ends first: a hand that leaves one wall and meets the next in the same step must end
-  // up touching. Then begins, then stays, each kind in pair order: a stable sort by kind,
-  // done by counting so that it needs no buffer of its own.
-  size_t next[3] = {0, 0, 0};
-  for (const Event& e : events_)
-    if (e.kind != kStay) ++next[e.kind + 1];
-  next[1] += next[0];
-  next[2] += next[1];
-  sortedEvents_.resize(events_.size());
-  for (const Event& e : events_) sortedEvents_[next[e.kind]++] = e;
-  events_.swap(sortedEvents_);
   touching_.swap(current_);
 }
 
@@ -771,7 +758,9 @@ void PhysicsWorld::FixedStep(float step) {
   // Slots that left before this step are freed once their ends are out; slots that leave
   // while handlers run wait for the next step.
   leaving_.swap(retired_);
-  for (size_t e = 0; e < events_.size(); ++e) Deliver(events_[e]);
+  for (const Pair& pair : ended_) DeliverEnd(pair);
+  for (size_t index : begun_) DeliverTouching(kBegin, index);
+  for (size_t index : stayed_) DeliverTouching(kStay, index);
   for (uint32_t slot : leaving_) {
     ResetSlot(proxies_[slot]);
     freeSlots_.push_back(slot);
@@ -794,24 +783,23 @@ void PhysicsWorld::ResetSlot(Proxy& p) {
   p.retiredTag.clear();
 }
 
-void PhysicsWorld::Deliver(const Event& event) {
-  if (event.kind == kEnd) {
-    const Pair& p = event.ended;
-    if (p.announcedA) DeliverSide(kEnd, p.sensor, p.slotA, p.slotB, p.point, p.normal);
-    if (p.announcedB) DeliverSide(kEnd, p.sensor, p.slotB, p.slotA, p.point, -p.normal);
-    return;
-  }
+void PhysicsWorld::DeliverEnd(const Pair& p) {
+  if (p.announcedA) DeliverSide(kEnd, p.sensor, p.slotA, p.slotB, p.point, p.normal);
+  if (p.announcedB) DeliverSide(kEnd, p.sensor, p.slotB, p.slotA, p.point, -p.normal);
+}
+
+void PhysicsWorld::DeliverTouching(int kind, size_t index) {
   // touching_ does not change while handlers run, so the reference holds.
-  Pair& p = touching_[event.index];
+  Pair& p = touching_[index];
   for (int side = 0; side < 2; ++side) {
     // A handler may have disabled or destroyed either collider.
     if (!Live(p.slotA, p.serialA) || !Live(p.slotB, p.serialB)) return;
     if (side == 0) {
-      if (event.kind == kBegin) p.announcedA = true;
-      DeliverSide(event.kind, p.sensor, p.slotA, p.slotB, p.point, p.normal);
+      if (kind == kBegin) p.announcedA = true;
+      DeliverSide(kind, p.sensor, p.slotA, p.slotB, p.point, p.normal);
     } else {
-      if (event.kind == kBegin) p.announcedB = true;
-      DeliverSide(event.kind, p.sensor, p.slotB, p.slotA, p.point, -p.normal);
+      if (kind == kBegin) p.announcedB = true;
+      DeliverSide(kind, p.sensor, p.slotB, p.slotA, p.point, -p.normal);
     }
   }
 }

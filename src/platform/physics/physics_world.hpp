@@ -104,7 +104,6 @@ class PhysicsWorld : public FrameSystem {
   struct Proxy;
   struct Pair;
   struct Candidate;
-  struct Event;
   class CandidateQuery;
   class PointQuery;
   class RayQuery;
@@ -128,7 +127,8 @@ class PhysicsWorld : public FrameSystem {
   void FindTouching();
   void Drop(size_t candidate);
   void Compare();
-  void Deliver(const Event& event);
+  void DeliverEnd(const Pair& pair);
+  void DeliverTouching(int kind, size_t index);
   void DeliverSide(int kind, bool sensor, uint32_t own, uint32_t other, Vec2 point, Vec2 normal);
   bool Live(uint32_t slot, uint32_t serial) const;
   static void ResetSlot(Proxy& proxy);
@@ -143,8 +143,11 @@ class PhysicsWorld : public FrameSystem {
   std::vector<RigidBody2D*> bodies_;
   std::vector<Pair> touching_;  // sorted by serials
   std::vector<Pair> current_;
-  std::vector<Event> events_;
-  std::vector<Event> sortedEvents_;  // Compare's buffer
+  // What Compare found, delivered in this order: pairs that parted, then pairs that met, then
+  // pairs still touching (indices into touching_), each in pair order.
+  std::vector<Pair> ended_;
+  std::vector<size_t> begun_;
+  std::vector<size_t> stayed_;
   std::vector<Candidate> candidates_;
   // Keys of candidates_, sorted; vectors rather than a hash set so that steady steps do not
   // allocate.

@@ -50,18 +50,27 @@ uint64_t UiSystem::HitTestStamp() const {
 bool UiSystem::LayoutMovedTargets(uint64_t since) const {
   const auto changes = scene_.LayoutChangesSince(since);
   if (!changes) return true;
-  const auto changedAfter = [&](const SceneObject& o) {
-    const ObjectId id = o.Handle().Id();
-    for (const Scene::LayoutChange& c : *changes)
-      if (c.stamp > since && c.object == id) return true;
+  const auto knownClear = [&](ObjectId object) {
+    for (const ClearObject& c : clearObjects_)
+      if (c.known && c.object == object && scene_.LayoutChangesSince(c.since)) return true;
     return false;
   };
+  for (const Scene::LayoutChange& change : *changes) {
+    if (change.stamp <= since || knownClear(change.object)) continue;
+    if (ShownTargetAtOrBelow(change.object)) return true;
+    clearObjects_[nextClearObject_] = {change.object, scene_.InterfaceStamp(), true};
+    nextClearObject_ = (nextClearObject_ + 1) % clearObjects_.size();
+  }
+  return false;
+}
+
+bool UiSystem::ShownTargetAtOrBelow(ObjectId object) const {
   // Only the targets at or below a changed object can have moved; a hidden one stays hidden.
   for (const UiTargets::Graphic& g : targets_.Graphics()) {
     const Component* c = g.component.GetBase();
     if (!c || !c->IsActiveAndEnabled() || !g.graphic->RaycastTarget()) continue;
     for (const SceneObject* o = &c->Object(); o; o = o->Parent().Get())
-      if (changedAfter(*o)) return true;
+      if (o->Handle().Id() == object) return true;
   }
   return false;
 }

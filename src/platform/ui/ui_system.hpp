@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,8 @@ class UiSystem {
   // Whether a layout change after the scene's interface stamp `since` may have moved a shown
   // raycast target; true whenever the scene cannot tell what changed.
   bool LayoutMovedTargets(uint64_t since) const;
+  // Whether a shown raycast target is `object` or lies below it.
+  bool ShownTargetAtOrBelow(ObjectId object) const;
   // The button or slider that a press on `object` goes to: the object's or its nearest
   // ancestor's, active and enabled.
   Component* HandlerFor(const SceneObject& object) const;
@@ -114,6 +117,16 @@ class UiSystem {
   mutable uint64_t seenInterfaceStamp_ = 0;
   mutable Vec2 seenViewSize_;
   mutable float seenUiScale_ = 0;
+  // Objects whose layout changes without moving a target (a pulsing mark above its button),
+  // found so as of the interface stamp `since`: that holds while every interface change after
+  // it is a layout change.
+  struct ClearObject {
+    ObjectId object;
+    uint64_t since = 0;
+    bool known = false;
+  };
+  mutable std::array<ClearObject, 4> clearObjects_{};
+  mutable size_t nextClearObject_ = 0;
   ComponentRefBase pressed_;  // the Button, Slider or SpriteButton being pressed
   bool pressedSprite_ = false;
   ComponentRefBase scroll_;  // the ScrollRect the press landed in

@@ -176,6 +176,35 @@ TEST(HitTest, KeptRectanglesFollowEveryChangeToTheLayout) {
   EXPECT_EQ(f.ui.RaycastAll({20, 20}).at(0).tag, "UITapable");
 }
 
+TEST(HitTest, APulsingMarkThatComesToHoldATargetMovesTheStampAgain) {
+  // Each way a shown target can come to lie below a mark whose pulse once moved none.
+  const struct {
+    const char* what;
+    bool startHidden;
+    void (*apply)(ObjectRef mark, ObjectRef button);
+  } kCases[] = {
+      {"moved under it", false,
+       [](ObjectRef mark, ObjectRef button) { button->SetParent(mark, false); }},
+      {"shown under it", true, [](ObjectRef, ObjectRef button) { button->SetActive(true); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    UiFixture f;
+    ObjectRef mark = f.Element("mark", {0, 0}, {300, 300});
+    ObjectRef button =
+        f.ImageElement("button", {50, 50}, {40, 40}, c.startHidden ? mark : ObjectRef());
+    if (c.startHidden) button->SetActive(false);
+    const uint64_t before = f.ui.HitTestStamp();
+    mark->SetLocalScale({1.2f, 1.2f, 1});
+    ASSERT_EQ(f.ui.HitTestStamp(), before);
+    c.apply(mark, button);
+    const uint64_t changed = f.ui.HitTestStamp();
+    mark->SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_NE(f.ui.HitTestStamp(), changed);
+    EXPECT_EQ(Names(f.ui.RaycastAll({45, 45})), (std::vector<std::string>{"button"}));
+  }
+}
+
 // A handler in the shape the game's buttons use: count, then wait.
 struct Counter {
   int calls = 0;
