@@ -345,26 +345,23 @@ void PhysicsWorld::Place(Proxy& p, uint32_t slot, const Affine2& m, bool outline
   const b2AABB before = p.aabb;
   if (moved) {
     p.xf.p.Set(m.tx, m.ty);
-    if (!p.hasShape) {
-      LeaveTree(p);
-      return;
-    }
-    // As ComputeAABB has it: rotated corners plus the position.
-    if (p.circle) {
-      const b2Vec2 c = p.xf.p + p.turned.lowerBound;
-      const float r = p.circleShape.m_radius;
-      p.aabb.lowerBound.Set(c.x - r, c.y - r);
-      p.aabb.upperBound.Set(c.x + r, c.y + r);
-    } else {
-      p.aabb.lowerBound = p.turned.lowerBound + p.xf.p;
-      p.aabb.upperBound = p.turned.upperBound + p.xf.p;
-    }
   } else {
     Turn(p, m, outlineChanged);
-    if (!p.hasShape) {
-      LeaveTree(p);
-      return;
-    }
+  }
+  if (!p.hasShape) {
+    LeaveTree(p);
+    return;
+  }
+  // As ComputeAABB has it: the turned centre or corners plus the position.
+  if (p.circle) {
+    const b2Vec2 c = p.xf.p + p.turned.lowerBound;
+    const float r = p.circleShape.m_radius;
+    p.aabb.lowerBound.Set(c.x - r, c.y - r);
+    p.aabb.upperBound.Set(c.x + r, c.y + r);
+  } else if (moved) {
+    p.aabb.lowerBound = p.turned.lowerBound + p.xf.p;
+    p.aabb.upperBound = p.turned.upperBound + p.xf.p;
+  } else {
     b2AABB box;
     p.Piece(0).ComputeAABB(&p.aabb, p.xf, 0);
     for (int i = 1; i < p.PieceCount(); ++i) {
