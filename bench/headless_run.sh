@@ -5,12 +5,13 @@
 # it (bench/test_stage_idle.script); --frames 20000 ends both. Both run on the same single core
 # (the last one this shell may use; HEADLESS_RUN_CPU picks another), one pair first as a
 # warm-up that is not counted, then RUNS alternating pairs (default 11); prints each, the
-# medians of the frame loop's time and frames a second, peak memory, and the ratio of the
-# medians (scripted / idle). The runs take 12-40 ms each (the game reads the loop's time to a
-# tenth of a millisecond), so the wall clock still moves by a few per cent between runs; with
-# --callgrind (valgrind installed) each run is also counted once under callgrind, its frame
-# loop only, with its cache and branch simulation, and the instructions, the simulated misses
-# and their ratios are printed: the same on every machine and every run. The instructions
+# medians of the frame loop's time and frames a second, peak memory, the ratio of the
+# medians (scripted / idle) and the median of each pair's ratio. The runs take 12-40 ms each
+# (the game reads the loop's time to a tenth of a millisecond), so the wall clock still moves
+# by a few per cent between runs; with --callgrind (valgrind installed) each run is also
+# counted once under callgrind, its frame loop only, with its cache and branch simulation, and
+# the instructions, the simulated misses and their ratios are printed: the same on every
+# machine and every run. The instructions
 # alone undercount the scripted run, whose frame runs far more code than the idle one's
 # (instruction cache misses) and more branches that go either way; the estimated cycles
 # weigh each instruction 1, each first-level instruction or data miss 12 or 10 and each
@@ -60,6 +61,13 @@ idle="$(median "${times[idle]}")"
 echo "median scripted: $scripted ms ($(rate "$scripted") frames/s)"
 echo "median idle: $idle ms ($(rate "$idle") frames/s)"
 awk -v s="$scripted" -v i="$idle" 'BEGIN {printf "scripted / idle: %.2f\n", s / (i > 0 ? i : 1)}'
+# This machine changes speed between minutes (other guests), sometimes inside one series: a
+# pair's two runs are seconds apart, so the median of the pairs' own ratios shows whether the
+# ratio of medians above mixed runs of both speeds.
+paste -d' ' <(tr ' ' '\n' <<<"${times[scripted]}" | grep .) <(tr ' ' '\n' <<<"${times[idle]}" | grep .) |
+  awk '{printf "%.4f\n", $1 / ($2 > 0 ? $2 : 1)}' | sort -n |
+  awk '{r[NR] = $1} END {
+    printf "pairs scripted / idle: median %.2f, from %.2f to %.2f\n", r[int((NR + 1) / 2)], r[1], r[NR] }'
 
 ((callgrind)) || exit 0
 count() {  # count SCRIPT: the frame loop's events under callgrind, as "Ir ... Bim" numbers
