@@ -475,6 +475,13 @@ def check_events(data, expected):
     check(found == expected, f"events.jsonl holds {found}, expected {expected}")
 
 
+def check_connects(data, runs):
+    """The attribution service is connected once a start: the window is never sent away."""
+    with open(os.path.join(data, "events.jsonl")) as f:
+        found = sum(1 for line in f if json.loads(line).get("service") == "attribution")
+    check(found == runs, f"events.jsonl holds {found} attribution connects, expected {runs}")
+
+
 def check_log(data):
     with open(os.path.join(data, "ropewrap.log")) as f:
         errors = [line.rstrip() for line in f if "[error]" in line]
@@ -545,10 +552,12 @@ def main():
         check_store(args, data, "record 3 3 0 3 0 1 1")
         first = FIRST_RUN_EVENTS
         check_events(data, first)
+        check_connects(data, 1)
         check_log(data)
         second_run(player, 3)
         # The first stage start of a run shows no interstitial.
         check_events(data, first + ["StageStart003"])
+        check_connects(data, 2)
         check_store(args, data, "record 3 3 0 3 0 1 1")
         check_log(data)
         print(f"e2e: {width}x{height}: played through in {time.monotonic() - began:.1f} s; "

@@ -40,6 +40,12 @@ std::optional<SdlWindow::Notice> NoticeFrom(const SDL_Event& e) {
   }
 }
 
+// Keeps every event but a window event that would tell the app it left or came back to the
+// foreground (an SDL_EventFilter: 0 drops the event).
+int KeepUnlessVisibility(void*, SDL_Event* e) {
+  return e->type == SDL_WINDOWEVENT && NoticeFrom(*e) ? 0 : 1;
+}
+
 }  // namespace
 
 double SdlWindow::Seconds() {
@@ -85,6 +91,11 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
                  std::to_string(options.height) + ", renderer " + rendererName_ +
                  (vsync_ ? ", vsync" : ", no vsync"));
   UpdateView();
+  // Making a GL renderer recreates the window, which hides and shows it again; the app never
+  // left the foreground, so those notices must not reach it as a return (a second
+  // attribution connect in the first frame).
+  SDL_PumpEvents();
+  SDL_FilterEvents(KeepUnlessVisibility, nullptr);
 }
 
 SdlWindow::~SdlWindow() {

@@ -48,5 +48,29 @@ TEST(WindowHost, FocusAndMinimiseNoticesMoveTheAppBetweenBackgroundAndForeground
   EXPECT_EQ(lifecycle.Returns() - returnsBefore, 4);
 }
 
+// Making a GL renderer recreates the window, so SDL has queued a hide and a show of it before
+// the first frame; the app has not been away.
+TEST(WindowHost, TheWindowHiddenAndShownWhileItIsMadeIsNoReturn) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  for (Uint8 event : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  }
+  {
+    test::WindowFixture w;
+    ASSERT_TRUE(w.window.Ok()) << w.window.Error();
+    AppLifecycle lifecycle;
+    w.f.scene.SetSystem<AppLifecycle>(&lifecycle);
+    std::vector<bool> changes;
+    lifecycle.Subscribe({}, [&](bool foreground) { changes.push_back(foreground); });
+    w.host.Run(2);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(lifecycle.Returns(), 0);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace
 }  // namespace rw
