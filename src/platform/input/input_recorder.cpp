@@ -1,18 +1,27 @@
 #include "platform/input/input_recorder.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/input/input_system.hpp"
 #include "platform/input/screen_mapper.hpp"
+#include "platform/text/float_chars.hpp"
 
 namespace rw {
 
 namespace {
 
-std::string Format(const char* pattern, double a, double b) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, a, b);
-  return text;
+// "NAME X Y" with each coordinate in the shortest text that reads back as the very same float:
+// a position rounded to a few decimals can land on the other side of a wall's edge in a replay
+// and send the hand another way.
+std::string Command(const char* name, Vec2 world) {
+  std::string line = name;
+  for (const float v : {world.x, world.y}) {
+    char text[32];
+    const std::to_chars_result r = FloatToChars(text, text + sizeof text, v);
+    line += ' ';
+    line.append(text, r.ptr);
+  }
+  return line;
 }
 
 }  // namespace
@@ -59,14 +68,14 @@ void InputRecorder::BeginFrame() {
   // One command for each frame, so that a replay at the same frame step runs these frames.
   // The position of a release is not written: the game reads none from it.
   if (down && !held_) {
-    Emit(Format("down %.4f %.4f", world.x, world.y));
+    Emit(Command("down", world));
     held_ = true;
     last_ = world;
   } else if (held_ && up) {
     Emit("up");
     held_ = false;
   } else if (held_ && (world.x != last_.x || world.y != last_.y)) {
-    Emit(Format("move %.4f %.4f", world.x, world.y));
+    Emit(Command("move", world));
     last_ = world;
   } else {
     ++stillFrames_;

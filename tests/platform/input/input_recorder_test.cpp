@@ -1,6 +1,8 @@
 // The recorder turns a played pointer into script lines that parse and say the same moves.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,13 +49,37 @@ TEST(InputRecorder, WritesPressesDragsWaitsAndReleasesInWorldUnits) {
   // One command for each frame: a frame that moved, a still stretch as its frame count; the
   // release writes no position, since the game reads none from it.
   const std::vector<std::string> lines = r.recorder.Lines();
-  const std::vector<std::string> expected = {"frames 1", "down 0.0000 0.0000", "move 1.0000 0.0000",
-                                             "frames 1", "up"};
+  const std::vector<std::string> expected = {"frames 1", "down 0 0", "move 1 0", "frames 1", "up"};
   EXPECT_EQ(lines, expected);
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
   std::string error;
   EXPECT_TRUE(ParseInputScript(text, "recorded", error)) << error;
+}
+
+// A position between two hundredths of a pixel reads back as the very float the game saw, so
+// that a replay cannot land on the other side of an edge the play only just missed.
+TEST(InputRecorder, PositionsReadBackExactly) {
+  Recording r;
+  r.recorder.Start();
+  const Vec2 screens[] = {{271, 481}, {333.3f, 100.7f}, {539, 959}};
+  r.input.InjectMouseDown(screens[0]);
+  r.Frame();
+  for (size_t i = 1; i < std::size(screens); ++i) {
+    r.input.InjectMouseMove(screens[i]);
+    r.Frame();
+  }
+  std::string text;
+  for (const std::string& l : r.recorder.Lines()) text += l + "\n";
+  std::string error;
+  const std::optional<InputScript> script = ParseInputScript(text, "recorded", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), std::size(screens) + 1);  // and the closing release
+  for (size_t i = 0; i < std::size(screens); ++i) {
+    const Vec2 world = r.mapper.ScreenToWorld(screens[i]);
+    EXPECT_EQ(script->commands[i].point.x, world.x) << text;
+    EXPECT_EQ(script->commands[i].point.y, world.y) << text;
+  }
 }
 
 TEST(InputRecorder, APressUnderWayAtTheStartCountsAsPressedThenAndEndsWithARelease) {
@@ -65,7 +91,7 @@ TEST(InputRecorder, APressUnderWayAtTheStartCountsAsPressedThenAndEndsWithARelea
   r.Frame();
   const std::vector<std::string> lines = r.recorder.Lines();
   // The finger is still down when the lines are read: they end with a release so they parse.
-  const std::vector<std::string> expected = {"down 0.0000 -1.0000", "up"};
+  const std::vector<std::string> expected = {"down 0 -1", "up"};
   EXPECT_EQ(lines, expected);
 }
 
