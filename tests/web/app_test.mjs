@@ -217,6 +217,9 @@ async function lifecycleChecks(browser) {
     let s = await titleReady(page);
     check(s.record.stageNo === 2, 'the tab closed right after Next keeps level 2',
       JSON.stringify(s.record));
+    const opened = await lifecycle(page);
+    check(opened.foreground && opened.returns === 0,
+      'a page that has not been away has made no return to the foreground', JSON.stringify(opened));
 
     await titleListening(page);
     screen = await CdpTouchscreen.of(page);
