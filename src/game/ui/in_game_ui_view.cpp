@@ -1,5 +1,6 @@
 #include "game/ui/in_game_ui_view.hpp"
 
+#include <optional>
 #include <string>
 
 #include "game/ui/click_stream.hpp"
@@ -8,6 +9,7 @@
 #include "game/ui/pulse_tween.hpp"
 #include "game/ui/ui_numbers.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace rw::game {
 
@@ -142,6 +144,50 @@ void InGameUIView::SetLevelText(int level) {
 
 void InGameUIView::SetActiveHintButton(bool active) {
   if (Button* hint = _hintButton.Get()) hint->Object().SetActive(active);
+  PlaceLevelCaption();
+}
+
+namespace {
+
+struct Span {
+  float left = 0;
+  float right = 0;
+};
+
+// Where an element laid out from the same point of the same parent as `caption` reaches
+// across, in that parent's reference pixels from the point; nothing for any other layout.
+std::optional<Span> SpanBeside(const RectTransform& caption, const Component& element) {
+  const RectTransform* rect = element.Object().GetComponent<RectTransform>();
+  if (!rect || !(element.Object().Parent() == caption.Object().Parent()) ||
+      rect->AnchorMin().x != rect->AnchorMax().x || rect->AnchorMin().x != caption.AnchorMin().x)
+    return std::nullopt;
+  const float width = rect->SizeDelta().x;
+  const float left = rect->AnchoredPosition().x - rect->Pivot().x * width;
+  return Span{left, left + width};
+}
+
+}  // namespace
+
+// While the hint button is hidden (a tutorial stage, a hint already bought) the caption
+// moves to the middle of the gap between the stage list and skip buttons, instead of
+// sitting beside an empty place; it goes back to its authored place with the hint button.
+void InGameUIView::PlaceLevelCaption() {
+  Text* text = _levelText.Get();
+  const Button* list = _stageListButton.Get();
+  const Button* skip = _stageSkipButton.Get();
+  const Button* hint = _hintButton.Get();
+  RectTransform* caption = text ? text->Object().GetComponent<RectTransform>() : nullptr;
+  if (!caption || !list || !skip || !hint) return;
+  if (caption->AnchorMin().x != caption->AnchorMax().x) return;  // stretched: it centres itself
+  if (!authoredCaptionPosition_) authoredCaptionPosition_ = caption->AnchoredPosition();
+  Vec2 at = *authoredCaptionPosition_;
+  const std::optional<Span> before = SpanBeside(*caption, *list);
+  const std::optional<Span> after = SpanBeside(*caption, *skip);
+  if (!hint->Object().ActiveSelf() && before && after && before->right < after->left) {
+    const float width = caption->SizeDelta().x;
+    at.x = (before->right + after->left - width) / 2 + caption->Pivot().x * width;
+  }
+  caption->SetAnchoredPosition(at);
 }
 
 void InGameUIView::SetActiveMovieImageBlinking(bool active) {

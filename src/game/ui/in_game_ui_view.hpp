@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/scene/component.hpp"
 #include "platform/tasks/task.hpp"
 #include "platform/ui/button.hpp"
@@ -67,6 +69,7 @@ class InGameUIView : public ComponentOf<InGameUIView> {
   void SubscribeButtons();
   void SetUpDebugPanel();
   void OnDebugSliderValue(float value);
+  void PlaceLevelCaption();
   // One mark's loop; each loop touches only its own mark and its own two flags.
   Task<> BlinkLoop(Ref<Image> mark, bool& colorEnded, bool& scaleEnded);
 
@@ -76,6 +79,7 @@ class InGameUIView : public ComponentOf<InGameUIView> {
   bool _isTweenEndHintColor = false;
   bool _isTweenEndHintScale = false;
   int _debugStageSelectLv = 0;
+  std::optional<Vec2> authoredCaptionPosition_;
   // Loops asked to stop run to the end of their cycle; asked again meanwhile, they go on.
   TaskHandle skipBlink_;
   TaskHandle hintBlink_;

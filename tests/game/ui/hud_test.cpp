@@ -107,6 +107,27 @@ TEST(Hud, LevelCaptionAndHintButton) {
   EXPECT_TRUE(h.view->_hintButton->Object().ActiveSelf());
 }
 
+// The HUD's top row as the main scene lays it out: list, caption, hint, skip.
+TEST(Hud, CaptionCentresBetweenListAndSkipWhileTheHintButtonIsHidden) {
+  test::ScreensFixture f;
+  ObjectRef row = f.Element("HUD", {0, 0}, {540, 960});
+  auto& view = row->AddComponent<InGameUIView>();
+  view._stageListButton = &f.Element("List", {20, 20}, {90, 90}, row)->AddComponent<Button>();
+  view._levelText = &f.TextElement("Level", {115, 20}, {200, 90}, row);
+  view._hintButton = &f.Element("Hint", {322, 20}, {90, 90}, row)->AddComponent<Button>();
+  view._stageSkipButton = &f.Element("Skip", {430, 20}, {90, 90}, row)->AddComponent<Button>();
+  auto captionX = [&] {
+    return view._levelText->Object().GetComponent<RectTransform>()->AnchoredPosition().x;
+  };
+  view.SetActiveHintButton(false);
+  EXPECT_FLOAT_EQ(captionX() + 100, (110 + 430) / 2.0f);
+  view.SetActiveHintButton(true);
+  EXPECT_FLOAT_EQ(captionX(), 115);  // back where it was authored
+  view.SetActiveHintButton(false);
+  view.SetActiveHintButton(false);
+  EXPECT_FLOAT_EQ(captionX(), 170);
+}
+
 TEST(Hud, BothMarksBlinkInStepEveryTwoSecondsWithOnePairOfLoopsForEver) {
   Hud h;
   h.controller->SetActiveInGameUI(true);
